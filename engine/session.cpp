@@ -1,0 +1,16 @@
+#include "engine/session.h"
+
+namespace quillow {
+
+void SessionState::startSession(const Clock& clock) {
+  keyStats.reset();
+  sessionStart = {clock.secondsOfDay(), clock.monotonicSeconds()};
+}
+
+void pause(SessionState& state, Waiter& waiter, double seconds) {
+  state.inputReady = false;
+  waiter.wait(seconds);
+  state.inputReady = true;
+}
+
+}  // namespace quillow

@@ -1,0 +1,33 @@
+#pragma once
+// Text files as the add-in keeps them: cp1252 bytes, every written line ending in CR LF.
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillow::textfile {
+
+// True when `path` names an existing regular file (a directory of that name does not count).
+bool exists(const std::string& path);
+
+// The whole content of a regular file, or false when it cannot be opened or read. A read that fails
+// part way leaves what was read up to then in `out` and returns false.
+bool readAll(const std::string& path, std::string& out);
+
+// Splits text into lines: a line ends at CR LF or at a lone CR; a lone LF stays part of its line.
+// Empty lines are kept (callers skip them); a final line without an ending is a line too.
+std::vector<std::string> splitLines(std::string_view text);
+
+// readAll followed by splitLines. Nothing is returned for a file that cannot be opened; a read that
+// fails part way keeps the lines read up to then.
+std::vector<std::string> readLines(const std::string& path);
+
+// Replaces the whole file with `content` without ever leaving a truncated file behind: the content
+// is written to a sibling file, flushed to disk and renamed over the original. On any failure (disk
+// full, no permission, read-only folder) the original stays as it was and false is returned.
+// The file keeps its permission bits; a symbolic link is followed and its target replaced.
+bool replace(const std::string& path, std::string_view content);
+
+// Each line followed by CR LF, as one text.
+std::string joinLines(const std::vector<std::string>& lines);
+
+}  // namespace quillow::textfile

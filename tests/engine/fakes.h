@@ -1,0 +1,99 @@
+#pragma once
+// Test doubles for the services and labels the engine works on.
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/keytable.h"
+#include "engine/services.h"
+
+namespace quillow::testing {
+
+class FakeLabel final : public KeyLabel {
+ public:
+  FakeLabel(std::string tag, std::string caption, double left = 0, double top = 0, double width = 25)
+      : tag_(std::move(tag)), caption_(std::move(caption)), left_(left), top_(top), width_(width) {}
+  const std::string& tag() const override { return tag_; }
+  const std::string& caption() const override { return caption_; }
+  double left() const override { return left_; }
+  double top() const override { return top_; }
+  double width() const override { return width_; }
+  OleColor foreColor() const override { return fore_; }
+  OleColor backColor() const override { return back_; }
+  void setForeColor(OleColor c) override {
+    fore_ = c;
+    foreHistory.push_back(c);
+  }
+  void setBackColor(OleColor c) override {
+    back_ = c;
+    backHistory.push_back(c);
+  }
+  std::vector<OleColor> foreHistory, backHistory;
+
+ private:
+  std::string tag_, caption_;
+  double left_, top_, width_;
+  OleColor fore_ = colors::kButtonText, back_ = colors::kButtonFace;
+};
+
+// The 96 labels of the key table with their designed tags, captions and positions.
+class FakeKeyboard {
+ public:
+  FakeKeyboard();
+  KeyLabel* byName(std::string_view name);
+  FakeLabel& at(const KeyTable& table, int k) { return static_cast<FakeLabel&>(*table.item(k)); }
+  std::map<std::string, std::unique_ptr<FakeLabel>, std::less<>> labels;
+};
+
+class FakeClock final : public Clock {
+ public:
+  int secondsOfDay() const override { return timeOfDay; }
+  double monotonicSeconds() const override { return monotonic; }
+  void advance(double s) {
+    monotonic += s;
+    timeOfDay = static_cast<int>(timeOfDay + s) % 86400;
+  }
+  int timeOfDay = 0;
+  double monotonic = 1000.0;
+};
+
+// Records every wait; `during` runs inside the wait, as events processed by a pause would.
+class FakeWaiter final : public Waiter {
+ public:
+  void wait(double seconds) override {
+    waits.push_back(seconds);
+    if (during) during();
+  }
+  std::vector<double> waits;
+  std::function<void()> during;
+};
+
+class FakeSound final : public SoundPlayer {
+ public:
+  void play(const std::string& path) override { played.push_back(path); }
+  std::vector<std::string> played;
+};
+
+// Hands out scripted numbers, then repeats the last one.
+class ScriptedRandom final : public RandomSource {
+ public:
+  explicit ScriptedRandom(std::deque<double> values = {}) : values_(std::move(values)) {}
+  void push(double v) { values_.push_back(v); }
+  double next() override {
+    ++draws;
+    if (values_.empty()) return last_;
+    last_ = values_.front();
+    values_.pop_front();
+    return last_;
+  }
+  int draws = 0;
+
+ private:
+  std::deque<double> values_;
+  double last_ = 0.0;
+};
+
+}  // namespace quillow::testing
