@@ -4,7 +4,9 @@
 // event handlers and implements PracticeView.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/keytable.h"
@@ -33,12 +35,32 @@ struct PracticeServices {
 };
 
 inline constexpr int kListCount = 23;
+inline constexpr int kLastDrillList = 10;
 // The names of lists 1..23 (cp1252), at positions 0..22.
 extern const std::array<const char*, kListCount> kListNames;
+
+// Texts the practice window shows.
+inline constexpr const char* kEndOfList = "<end of List>";
+inline constexpr const char* kTextListMarker = " \xBB";  // a blank and the right double angle quote
+inline constexpr const char* kHelpOn = "Help on";
+inline constexpr const char* kHelpOff = "Help off";
+inline constexpr const char* kSoundOn = "Sound on";
+inline constexpr const char* kSoundOff = "Sound off";
+
+// Lengths of the feedback pauses, in seconds.
+inline constexpr double kDrillPause = 0.09;
+inline constexpr double kTextPause = 0.05;
 
 class Practice {
  public:
   Practice(ModuleState& module, PracticeView& view, COptions& options, PracticeServices services);
+
+  // The window's initialisation: settings, key table, list set-up, catalogue, stored list.
+  void Initialise(const std::function<KeyLabel*(std::string_view label)>& labelByName);
+  // The window's closing steps: settings stored, key table emptied. Whatever is still running
+  // inside a pause then finishes without reaching the window's labels.
+  void Close();
+  bool closed() const { return closed_; }
 
   // Lists and retrieval.
   void FillListCatalogue();
@@ -74,12 +96,25 @@ class Practice {
   void SaveWindowSettings();
 
  private:
+  // The hit test without handing back the tag's parts; `tag` is only read.
+  bool matchTarget(int code, std::string_view tag);
+  void playHit();
+  void playMiss();
+  void refreshSoundPaths();
+  // Draws a key for drill `list`, rejected keys drawn again.
+  KeyIndex drawDrillKey(int list);
+
   ModuleState& module_;
   SessionState& state_;
   PracticeView& view_;
   COptions& options_;
   PracticeServices services_;
   std::int16_t currentRow_ = 0;
+  bool closed_ = false;
+  // Built at every list set-up, so that judging a keystroke creates no text.
+  std::string hitSound_, missSound_;
+  // Reused for the hint box text and the input line, keeping their capacity between keystrokes.
+  std::string hint_, input_;
 };
 
 }  // namespace quillow

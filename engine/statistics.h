@@ -1,0 +1,47 @@
+#pragma once
+// The session report of the statistics window, computed from the per-key counters.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/keytable.h"
+#include "engine/session.h"
+
+namespace quillow {
+
+struct StatisticsReport {
+  std::string session;   // lblSession
+  std::string elapsed;   // lblTime, "h:mm:ss"
+  std::string hits;      // lblHits
+  std::string misses;    // lblMisses
+  std::string accuracy;  // lblAccuracy, with the typing speed in text lists
+  std::string summary;   // lblSummary
+  // The display names of the problem keys, each followed by a blank.
+  std::string problemKeyNames;
+  // Their trimmed captions joined, the spacebar left out. The window lowercases them when it
+  // appends them to the custom keys.
+  std::string problemKeyChars;
+  bool showProblemKeysButton = false;  // cmdProbKeys
+};
+
+// The caption of key 1..72 (cp1252), as the keyboard shows it.
+using KeyCaption = std::function<std::string(int key)>;
+
+// `start` is when the session began, `now` when the window opens. Durations come from the monotonic
+// readings, so a session across midnight measures right; totals are summed wide, so they never wrap.
+StatisticsReport FillStatistics(const KeyStats& stats, int listNumber, const KeyCaption& caption,
+                                const SessionClock& start, const SessionClock& now);
+// The same with the captions of the key table's labels.
+StatisticsReport FillStatistics(const KeyStats& stats, int listNumber, const KeyTable& keys,
+                                const SessionClock& start, const SessionClock& now);
+
+// Formatting used by the report, exposed for its callers and tests.
+// "h:mm:ss" for a number of whole seconds (hours as many as there are).
+std::string formatElapsed(std::int64_t seconds);
+// A ratio shown as a percentage with two decimals, rounded half away from zero: 0.5 -> "50.00%".
+std::string formatPercent(float ratio);
+// The speed pattern "###.##": 25 -> "25.", 0.5 -> ".5", 23.456 -> "23.46", 0 -> ".".
+std::string formatSpeed(double value);
+
+}  // namespace quillow
