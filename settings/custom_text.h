@@ -1,0 +1,26 @@
+#pragma once
+// The user's own practice material: the custom text ("list22.txt", rows that fit the practice line)
+// and the custom keys ("list23.txt", one entry per line), both cp1252 with CR LF line ends and both
+// living in the add-in folder. The add-in never creates either file; it only rewrites one that is
+// already there.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace quillow {
+
+inline constexpr const char* kCustomTextFile = "list22.txt";
+inline constexpr const char* kCustomKeysFile = "list23.txt";
+
+// Longest row the practice line shows; a single word may only exceed it through substituted
+// characters.
+inline constexpr std::size_t kCustomTextRowLength = 60;
+// Characters of custom text kept by a save; the rest is dropped.
+inline constexpr std::size_t kCustomTextLimit = 190000;
+
+// The content of the custom text file for `text` (cp1252): the text broken into rows at word
+// boundaries, every character a row may not hold replaced by "-", each row followed by CR LF.
+// The last row is always present, even when it is empty.
+std::string customTextRows(std::string_view text);
+
+}  // namespace quillow
