@@ -16,6 +16,9 @@ std::string dataPath(std::string_view name) {
   return std::string(QUILLOW_DATA_DIR) + "/" + std::string(name);
 }
 
+// Test names follow the file: "data/ListFile.<test>/list11".
+std::string stemOf(std::string file) { return file.substr(0, file.find('.')); }
+
 std::string readData(std::string_view name) {
   std::string content;
   EXPECT_TRUE(quillow::textfile::readAll(dataPath(name), content)) << name << " cannot be read";
@@ -69,24 +72,23 @@ TEST_P(ListFile, HoldsEnoughShortPrintableLinesEndingInCrLf) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Shipped, ListFile,
+    data, ListFile,
     ::testing::Values(ListCase{"list11.txt", 40}, ListCase{"list12.txt", 40}, ListCase{"list13.txt", 40},
                       ListCase{"list14.txt", 40}, ListCase{"list15.txt", 40}, ListCase{"list16.txt", 40},
                       ListCase{"list17.txt", 40}, ListCase{"list18.txt", 40}, ListCase{"list19.txt", 40},
                       ListCase{"list20.txt", 40}, ListCase{"list21.txt", 40},
                       // The starter custom keys are practised as text too.
                       ListCase{"list23.txt", 1}),
-    [](const ::testing::TestParamInfo<ListCase>& info) {
-      const std::string f = info.param.file;
-      return f.substr(0, f.find('.'));
-    });
+    [](const ::testing::TestParamInfo<ListCase>& info) { return stemOf(info.param.file); });
+
+std::string fileName(const ::testing::TestParamInfo<const char*>& info) { return stemOf(info.param); }
+
+class CustomFile : public ::testing::TestWithParam<const char*> {};
 
 // The add-in saves into the custom text and custom keys files but never creates them.
-TEST(CustomFiles, BothShipWithTheAddIn) {
-  for (const char* name : {"list22.txt", "list23.txt"}) {
-    EXPECT_TRUE(quillow::textfile::exists(dataPath(name))) << name;
-  }
-}
+TEST_P(CustomFile, ShipsWithTheAddIn) { EXPECT_TRUE(quillow::textfile::exists(dataPath(GetParam()))); }
+
+INSTANTIATE_TEST_SUITE_P(data, CustomFile, ::testing::Values("list22.txt", "list23.txt"), fileName);
 
 // ---------------------------------------------------------------------------------------------
 // Click sounds
@@ -154,11 +156,7 @@ TEST_P(ClickSound, IsShortSixteenBitPcm) {
   EXPECT_LT(seconds, 0.080);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ClickSound, ::testing::Values("keyclick.wav", "missedclick.wav"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                           const std::string f = info.param;
-                           return f.substr(0, f.find('.'));
-                         });
+INSTANTIATE_TEST_SUITE_P(data, ClickSound, ::testing::Values("keyclick.wav", "missedclick.wav"), fileName);
 
 // ---------------------------------------------------------------------------------------------
 // Guide
@@ -198,8 +196,10 @@ int bodyWords(const std::string& html) {
   return words;
 }
 
-TEST(Guide, IsAnHtmlDocumentWithTableAndEnoughText) {
-  const std::string html = readData("qlguide.doc");
+class Guide : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Guide, IsAnHtmlDocumentWithTableAndEnoughText) {
+  const std::string html = readData(GetParam());
   const std::size_t first = html.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
   ASSERT_NE(first, std::string::npos) << "empty guide";
   const std::string head = lower(html.substr(first, 14));
@@ -210,8 +210,8 @@ TEST(Guide, IsAnHtmlDocumentWithTableAndEnoughText) {
 }
 
 // The guide's finger tables must name every hint the drills show, as a cell of its own.
-TEST(Guide, FingerTablesNameEveryHintOfThePracticeKeyboard) {
-  const std::string html = readData("qlguide.doc");
+TEST_P(Guide, FingerTablesNameEveryHintOfThePracticeKeyboard) {
+  const std::string html = readData(GetParam());
   const char* hints[] = {
       "Left hand &raquo; pinky finger",
       "Left hand &raquo; ring finger",
@@ -235,5 +235,7 @@ TEST(Guide, FingerTablesNameEveryHintOfThePracticeKeyboard) {
     EXPECT_NE(html.find(std::string("<td>") + hint + "</td>"), std::string::npos) << hint;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(data, Guide, ::testing::Values("qlguide.doc"), fileName);
 
 }  // namespace
