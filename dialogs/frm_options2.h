@@ -1,0 +1,98 @@
+#pragma once
+// The options dialog: feedback, help tips, how practice text is fetched, the colour theme with a live
+// preview, the custom keys list and the custom practice text. It opens on the stored values, edits
+// nothing but its own controls while open and writes everything in one go on OK; Cancel, Esc and the
+// close button leave the settings and both content files untouched.
+//
+// Every control carries its name as objectName ("chkColor", "lstProbKeys", ...).
+#include <memory>
+
+#include <QDialog>
+
+#include "engine/session.h"
+#include "host/Application.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+
+namespace quillow {
+
+class CFormChanger;
+
+class frmOptions2 final : public QDialog {
+  Q_OBJECT
+
+ public:
+  // `state` holds the switches the dialog shows; it is refreshed from the store at opening and
+  // otherwise only read.
+  frmOptions2(SessionState& state, host::Application& app, QWidget* parent = nullptr);
+  ~frmOptions2() override;
+
+  // Paints the four preview labels with the colours of `theme` (1..5); any other number changes
+  // nothing. Changes no setting.
+  void ShowThemePreview(int theme);
+  // The list is enabled when it holds items; Modify and Remove when an item is selected.
+  void UpdateKeyButtons();
+  void Add();
+  void Modify();
+  void Remove();
+  // Appends the clipboard's text at the end of the custom text; no text on the clipboard, no change.
+  void Paste();
+
+  void done(int result) override;
+
+ protected:
+  void changeEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildControls();
+  void Initialise();
+  void Activate();
+  void SaveAndClose();
+  int selectedKeyIndex() const;
+
+  SessionState& state_;
+  host::Application& app_;
+  std::unique_ptr<CFormChanger> formChanger_;
+  bool activated_ = false;
+
+  QTabWidget* tabOptions = nullptr;
+  QPushButton* cmdOK = nullptr;
+  QPushButton* cmdCancel = nullptr;
+
+  QCheckBox* chkColor = nullptr;
+  QCheckBox* chkSound = nullptr;
+  QCheckBox* chkHelp = nullptr;
+  QRadioButton* optRetrieveAuto = nullptr;
+  QRadioButton* optUseEnterKey = nullptr;
+  QButtonGroup* grpGetContent = nullptr;
+
+  QRadioButton* optThemeDefault = nullptr;
+  QRadioButton* optThemeWhite = nullptr;
+  QRadioButton* optThemeGreen = nullptr;
+  QRadioButton* optThemeIce = nullptr;
+  QRadioButton* optThemeSystem = nullptr;
+  QButtonGroup* grpDisplayTheme = nullptr;
+  QLabel* lblIndicatorHolder = nullptr;
+  QLabel* lblWindowBack = nullptr;
+  QLabel* lblPhrase = nullptr;
+  QLabel* lblInput = nullptr;
+
+  QListWidget* lstProbKeys = nullptr;
+  QPushButton* cmdAdd = nullptr;
+  QPushButton* cmdModify = nullptr;
+  QPushButton* cmdRemove = nullptr;
+
+  QPlainTextEdit* txtMyText = nullptr;
+  QPushButton* cmdPaste = nullptr;
+  QPushButton* cmdClear = nullptr;
+};
+
+}  // namespace quillow
