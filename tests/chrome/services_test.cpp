@@ -1,0 +1,158 @@
+// The Qt services of the engine: the feedback pause, colours, sounds and design fonts.
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFontInfo>
+#include <QTimer>
+#include <QtTest>
+
+#include "engine/colors.h"
+#include "platform/qt/event_waiter.h"
+#include "platform/qt/qt_colors.h"
+#include "platform/qt/sound_player.h"
+#include "platform/qt/units.h"
+
+using namespace quillow;
+
+namespace {
+
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+}  // namespace
+
+class ServicesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void waitLastsItsTimeAndKeepsEventsFlowing() {
+    EventLoopWaiter waiter;
+    int timerEvents = 0;
+    bool queuedCall = false;
+    QTimer::singleShot(20, [&] { ++timerEvents; });
+    QTimer::singleShot(60, [&] { ++timerEvents; });
+    QMetaObject::invokeMethod(this, [&] { queuedCall = true; }, Qt::QueuedConnection);
+    QElapsedTimer clock;
+    clock.start();
+    waiter.wait(0.09);
+    QVERIFY2(clock.nsecsElapsed() >= 90'000'000, qPrintable(QString::number(clock.nsecsElapsed())));
+    QCOMPARE(timerEvents, 2);
+    QVERIFY(queuedCall);
+  }
+
+  void waitLeavesTheProcessorIdle() {
+    EventLoopWaiter waiter;
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuBefore = cpuSeconds();
+    waiter.wait(0.5);
+    const double cpu = cpuSeconds() - cpuBefore;
+    QVERIFY(clock.nsecsElapsed() >= 500'000'000);
+    QVERIFY2(cpu < 0.1, qPrintable(QString("CPU seconds during the wait: %1").arg(cpu)));
+  }
+
+  void waitOfNothingProcessesPendingEvents() {
+    EventLoopWaiter waiter;
+    for (const double seconds : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
+      bool ran = false;
+      QMetaObject::invokeMethod(this, [&] { ran = true; }, Qt::QueuedConnection);
+      waiter.wait(seconds);
+      QVERIFY2(ran, qPrintable(QString::number(seconds)));
+    }
+  }
+
+  void nestedWaitsEndInOrder() {
+    // A handler that pauses while another pause runs (the window processes events during a pause).
+    EventLoopWaiter waiter;
+    QElapsedTimer inner;
+    qint64 innerElapsed = 0;
+    QTimer::singleShot(10, [&] {
+      inner.start();
+      waiter.wait(0.05);
+      innerElapsed = inner.nsecsElapsed();
+    });
+    QElapsedTimer outer;
+    outer.start();
+    waiter.wait(0.03);
+    QVERIFY(outer.nsecsElapsed() >= 30'000'000);
+    QVERIFY(innerElapsed >= 50'000'000);
+  }
+
+  void resolveColor_data() {
+    QTest::addColumn<quint32>("value");
+    QTest::addColumn<QColor>("expected");
+    QTest::newRow("red") << quint32(colors::kRed) << QColor(255, 0, 0);
+    QTest::newRow("green") << quint32(colors::kGreen) << QColor(0, 255, 0);
+    QTest::newRow("yellow") << quint32(colors::kYellow) << QColor(255, 255, 0);
+    QTest::newRow("bytes in BGR order") << quint32(0x00123456) << QColor(0x56, 0x34, 0x12);
+    QTest::newRow("top byte of an RGB value ignored") << quint32(0x7F0000FF) << QColor(255, 0, 0);
+    QTest::newRow("button face") << quint32(colors::kButtonFace) << QColor(1, 1, 1);
+    QTest::newRow("button text") << quint32(colors::kButtonText) << QColor(2, 2, 2);
+    QTest::newRow("application workspace") << quint32(colors::kAppWorkspace) << QColor(3, 3, 3);
+    QTest::newRow("inactive title bar") << quint32(colors::kInactiveTitleBar) << QColor(4, 4, 4);
+    QTest::newRow("window background") << quint32(0x80000005) << QColor(5, 5, 5);
+    QTest::newRow("unknown index") << quint32(0x800000FE) << QColor(6, 6, 6);
+  }
+  void resolveColor() {
+    QFETCH(quint32, value);
+    QFETCH(QColor, expected);
+    // A palette whose roles are told apart by their colour.
+    QPalette palette;
+    palette.setColor(QPalette::Button, QColor(1, 1, 1));
+    palette.setColor(QPalette::ButtonText, QColor(2, 2, 2));
+    palette.setColor(QPalette::Dark, QColor(3, 3, 3));
+    palette.setColor(QPalette::Mid, QColor(4, 4, 4));
+    palette.setColor(QPalette::Base, QColor(5, 5, 5));
+    palette.setColor(QPalette::Window, QColor(6, 6, 6));
+    QCOMPARE(quillow::resolveColor(value, palette), expected);
+  }
+
+  void soundPlayerIgnoresMissingFiles() {
+    QtSoundPlayer player;
+    const std::string missing = "/nonexistent/quillow/keyclick.wav";
+    player.preload({missing, ""});
+    QVERIFY(!player.isLoaded(missing));
+    player.play(missing);
+    player.play("");
+    QVERIFY(!player.isLoaded(missing));
+  }
+
+  void soundPlayerLoadsOnlyWhenAsked() {
+    const std::string hit = QUILLOW_DATA_DIR "/keyclick.wav";
+    const std::string miss = QUILLOW_DATA_DIR "/missedclick.wav";
+    QtSoundPlayer player;
+    QVERIFY(!player.isLoaded(hit));
+    player.preload({hit});
+    QVERIFY(player.isLoaded(hit));
+    QVERIFY(!player.isLoaded(miss));
+    // With or without an audio device, plays return at once and one cuts off the other.
+    player.play(hit);
+    player.play(miss);
+    player.play(hit);
+    QVERIFY(player.isLoaded(miss));
+  }
+
+  void designFontsUseFacesOfTheSameMetrics_data() {
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("face");
+    QTest::newRow("Arial") << "Arial" << "Liberation Sans";
+    QTest::newRow("Courier New") << "Courier New" << "Liberation Mono";
+    QTest::newRow("Tahoma") << "Tahoma" << "DejaVu Sans";
+  }
+  void designFontsUseFacesOfTheSameMetrics() {
+    QFETCH(QString, family);
+    QFETCH(QString, face);
+    const QFont font = designFont(family, 8.25, false, 1.2);
+    QCOMPARE(QFontInfo(font).family(), face);
+    // Sized like the layout: 8.25 pt magnified 1.2 times.
+    QCOMPARE(font.pixelSize(), qRound(pointsToPixels(8.25 * 1.2)));
+  }
+};
+
+QTEST_MAIN(ServicesTest)
+#include "services_test.moc"
