@@ -1,0 +1,35 @@
+#include "host/qt/addin_windows.h"
+
+#include "dialogs/frm_about.h"
+#include "dialogs/frm_options2.h"
+#include "keyboard/frm_keys.h"
+#include "platform/qt/browser.h"
+#include "platform/qt/message_box.h"
+
+namespace quillow {
+namespace {
+
+// Each window is built when its button is clicked and destroyed when it closes, so nothing of it
+// (sounds, list files, fonts) is loaded while the host starts. The windows have no parent: the host
+// owns none of them, and exec() makes them modal to the whole application anyway.
+class QtAddInWindows final : public AddInWindows {
+ public:
+  void showPracticeKeyboard(ModuleState& module, host::Application& app) override {
+    frmKeys window(module, app, KeysWindowServices{systemClock(), systemRandom()});
+    window.exec();
+  }
+  void showOptions(ModuleState& module, host::Application& app) override {
+    frmOptions2 window(module.session, app);
+    window.exec();
+  }
+  void showAbout(ModuleState& module, host::Application& app) override {
+    frmAbout window(module.session, app, standardMessageBoxes(), desktopUrlOpener());
+    window.exec();
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<AddInWindows> makeQtAddInWindows() { return std::make_unique<QtAddInWindows>(); }
+
+}  // namespace quillow
