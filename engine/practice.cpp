@@ -261,10 +261,11 @@ KeyIndex Practice::drawDrillKey(int list) {
   // A uniform generator comes up with an allowed key within a few draws; the bound only keeps a
   // broken generator from hanging the window.
   for (int attempt = 0; attempt < 10000; ++attempt) {
-    const double r = services_.random.next();
-    const double x = std::floor(set.n * r + set.first);
-    if (!(x >= set.first && x < set.first + set.n)) continue;
-    const int k = static_cast<int>(x);
+    // int(n * r + first), with the integer part taken before adding: n * r + first can round up to
+    // the next whole number for r just below 1, n * r alone never reaches n.
+    const double slot = std::floor(set.n * services_.random.next());
+    if (!(slot >= 0 && slot < set.n)) continue;
+    const int k = set.first + static_cast<int>(slot);
     if (drawable(set, k)) return static_cast<KeyIndex>(k);
   }
   return static_cast<KeyIndex>(set.first);

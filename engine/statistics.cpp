@@ -1,5 +1,6 @@
 #include "engine/statistics.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace quillow {
@@ -25,6 +26,30 @@ std::string words(std::int64_t characters) {
   return text;
 }
 
+// value x 10^decimals, rounded half away from zero on the number's shortest decimal form, the
+// digits a user would see for it: 0.04375 rounds up to 0.0438 although its nearest float lies just
+// below. Negative, non-finite and absurdly large values count as 0.
+template <typename Real>
+std::int64_t roundedDecimal(Real value, int decimals) {
+  if (!(value >= 0) || value > static_cast<Real>(1e12)) return 0;
+  char buf[128];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+  if (ec != std::errc()) return 0;
+  const std::string_view text(buf, static_cast<std::size_t>(end - buf));
+  const auto dot = text.find('.');
+  const std::string_view whole = text.substr(0, dot);
+  const std::string_view fraction = dot == std::string_view::npos ? std::string_view() : text.substr(dot + 1);
+  std::int64_t units = 0;
+  for (const char c : whole) units = units * 10 + (c - '0');
+  for (int i = 0; i < decimals; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    units = units * 10 + (at < fraction.size() ? fraction[at] - '0' : 0);
+  }
+  const auto next = static_cast<std::size_t>(decimals);
+  if (next < fraction.size() && fraction[next] >= '5') ++units;
+  return units;
+}
+
 const char* displayName(char first) {
   switch (first) {
     case '"': return "Double Quote ";
@@ -43,14 +68,13 @@ std::string formatElapsed(std::int64_t seconds) {
 }
 
 std::string formatPercent(float ratio) {
-  // A float times 10000 is exact in a double, so the rounding sees the value as it was stored.
-  const auto hundredths = static_cast<std::int64_t>(std::round(static_cast<double>(ratio) * 10000.0));
-  return std::to_string(hundredths / 100) + '.' + twoDigits(std::llabs(hundredths % 100)) + '%';
+  // x100 and two decimals: four decimals of the ratio.
+  const std::int64_t hundredths = roundedDecimal(ratio, 4);
+  return std::to_string(hundredths / 100) + '.' + twoDigits(hundredths % 100) + '%';
 }
 
 std::string formatSpeed(double value) {
-  if (!std::isfinite(value) || value < 0) value = 0;
-  const auto hundredths = static_cast<std::int64_t>(std::round(value * 100.0));
+  const std::int64_t hundredths = roundedDecimal(value, 2);
   std::string text = hundredths >= 100 ? std::to_string(hundredths / 100) : std::string();
   text += '.';
   if (const std::int64_t decimals = hundredths % 100) {

@@ -39,7 +39,8 @@ StatisticsReport FillStatistics(const KeyStats& stats, int listNumber, const Key
 // Formatting used by the report, exposed for its callers and tests.
 // "h:mm:ss" for a number of whole seconds (hours as many as there are).
 std::string formatElapsed(std::int64_t seconds);
-// A ratio shown as a percentage with two decimals, rounded half away from zero: 0.5 -> "50.00%".
+// A ratio shown as a percentage with two decimals, rounded half away from zero on the ratio's shortest
+// decimal form: 0.5 -> "50.00%", 0.04375f -> "4.38%".
 std::string formatPercent(float ratio);
 // The speed pattern "###.##": 25 -> "25.", 0.5 -> ".5", 23.456 -> "23.46", 0 -> ".".
 std::string formatSpeed(double value);

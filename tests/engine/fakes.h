@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/keytable.h"
+#include "engine/practice_view.h"
 #include "engine/services.h"
 
 namespace quillow::testing {
@@ -39,7 +40,8 @@ class FakeLabel final : public KeyLabel {
   OleColor fore_ = colors::kButtonText, back_ = colors::kButtonFace;
 };
 
-// The 96 labels of the key table with their designed tags, captions and positions.
+// The 96 labels of the key table with their designed tags, captions and positions (design points
+// inside the keyboard frame; the two-symbol key caps, which nothing positions against, sit at 0).
 class FakeKeyboard {
  public:
   FakeKeyboard();
@@ -94,6 +96,56 @@ class ScriptedRandom final : public RandomSource {
  private:
   std::deque<double> values_;
   double last_ = 0.0;
+};
+
+// The practice window's elements other than the key labels. Starts as the window is designed.
+// Selecting a different list entry runs `onSelectionChanged`; closing runs `onClose`, as the
+// window's closing steps would.
+class FakeView final : public PracticeView {
+ public:
+  FakeView();
+  const std::string& phraseText() const override { return phrase; }
+  void setPhraseText(const std::string& text) override { phrase = text; }
+  const std::string& inputText() const override { return input; }
+  void setInputText(const std::string& text) override { input = text; }
+  void setIndicatorText(const std::string& text) override { indicator = text; }
+
+  // The hint box is as wide as its text at kHintCharWidth points per character.
+  static constexpr double kHintCharWidth = 4.5;
+  void setHintText(const std::string& text) override { hint = text; }
+  double hintWidth() const override { return static_cast<double>(hint.size()) * kHintCharWidth; }
+  void setHintLeft(double left) override { hintLeft = left; }
+  void setHintTop(double top) override { hintTop = top; }
+  void setHintVisible(bool visible) override { hintVisible = visible; }
+
+  const std::string& helpLinkCaption() const override { return helpCaption; }
+  void setHelpLinkCaption(const std::string& caption) override { helpCaption = caption; }
+  void setHelpLinkEnabled(bool enabled) override { helpEnabled = enabled; }
+  const std::string& soundLinkCaption() const override { return soundCaption; }
+  void setSoundLinkCaption(const std::string& caption) override { soundCaption = caption; }
+
+  void setThemeColors(const ThemeColors& colors) override { theme = colors; }
+  ThemeColors themeColors() const override { return theme; }
+
+  void addListEntry(const std::string& name) override { entries.push_back(name); }
+  int listEntryCount() const override { return static_cast<int>(entries.size()); }
+  int selectedListIndex() const override { return selected; }
+  void selectListIndex(int index) override;
+
+  void focusKeyboard() override { ++keyboardFocused; }
+  void closeWindow() override;
+  void showStatistics() override { ++statisticsShown; }
+
+  std::string phrase, input, indicator = "-", hint;
+  double hintLeft = 353.99, hintTop = 11.99;
+  bool hintVisible = true;
+  std::string helpCaption = "Help on", soundCaption = "Sound on";
+  bool helpEnabled = true;
+  ThemeColors theme;
+  std::vector<std::string> entries;
+  int selected = -1;
+  int keyboardFocused = 0, closed = 0, statisticsShown = 0;
+  std::function<void()> onSelectionChanged, onClose;
 };
 
 }  // namespace quillow::testing
