@@ -220,7 +220,8 @@ class FrameTest : public QObject {
     auto older = plainWindow("Quillow");
     auto newer = plainWindow("Quillow");
     QCOMPARE(w::findWindow(w::kFormClass, "Quillow"), w::handleOf(newer.get()));
-    const auto changer = applyStandardFrame(older.get());
+    CFormChanger changer;  // without a fresh mark, which would make the older window the newest
+    changer.setForm(older.get());
     QVERIFY(isFixed(*older));
     QVERIFY(!isFixed(*newer));
     QVERIFY(hasFlag(*newer, Qt::WindowMaximizeButtonHint));
