@@ -224,8 +224,8 @@ void Practice::LoadListFile(int list) {
 
 std::string Practice::GetNext() {
   // Rows are 16-bit: lines past the 32767th of a file are never reached.
-  const int last = static_cast<int>(std::min<std::size_t>(module_.listLines.size() - 1,
-                                                          std::numeric_limits<std::int16_t>::max()));
+  const std::size_t lines = module_.listLines.empty() ? 0 : module_.listLines.size() - 1;
+  const int last = static_cast<int>(std::min<std::size_t>(lines, std::numeric_limits<std::int16_t>::max()));
   if (currentRow_ < last) {
     setCurrentRow(currentRow_ + 1);
     return std::string(trimBlanks(module_.listLines[static_cast<std::size_t>(currentRow_)]));
@@ -438,7 +438,7 @@ void Practice::KeyPress(int code) {
     return;
   }
   // Control characters are not practice input; Backspace, Tab, line feed and Enter are.
-  if (code < 0 || (code <= 7) || code == 11 || code == 12 || (code >= 14 && code <= 31) ||
+  if (code <= 7 || code == 11 || code == 12 || (code >= 14 && code <= 31) ||
       (code >= 127 && code <= 159)) {
     return;
   }
