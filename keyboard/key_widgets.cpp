@@ -1,0 +1,270 @@
+#include "keyboard/key_widgets.h"
+
+#include <cmath>
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "platform/codepage.h"
+#include "platform/qt/qt_colors.h"
+#include "platform/qt/units.h"
+
+namespace quillow {
+
+QRect designRect(double left, double top, double width, double height, double zoom) {
+  const int x0 = static_cast<int>(std::lround(pointsToPixels(left, zoom)));
+  const int y0 = static_cast<int>(std::lround(pointsToPixels(top, zoom)));
+  const int x1 = static_cast<int>(std::lround(pointsToPixels(left + width, zoom)));
+  const int y1 = static_cast<int>(std::lround(pointsToPixels(top + height, zoom)));
+  // A hairline of design (the home-key marks are under a point high) still gets a pixel.
+  return QRect(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0));
+}
+
+QFont windowFont(const QString& family, double points, bool bold, double zoom) {
+  QFont font = designFont(family, points, bold, zoom);
+  // Always set, so that no font inherits the stretch of its parent's.
+  font.setStretch(QFont::Unstretched);
+  if (family.compare(QStringLiteral("Tahoma"), Qt::CaseInsensitive) == 0 &&
+      QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0) {
+    font.setStretch(QFont::SemiCondensed);
+  }
+  return font;
+}
+
+// ---- DesignLabel -----------------------------------------------------------------------------------
+
+DesignLabel::DesignLabel(QWidget* parent) : QLabel(parent) {
+  // Captions are shown exactly as given: no markup, no mnemonics.
+  setTextFormat(Qt::PlainText);
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void DesignLabel::setFore(OleColor color) {
+  if (fore_ == color) return;
+  fore_ = color;
+  update();
+}
+
+void DesignLabel::setBack(OleColor color) {
+  if (back_ == color) return;
+  back_ = color;
+  update();
+}
+
+void DesignLabel::setBorder(bool border, OleColor color) {
+  border_ = border;
+  borderColor_ = color;
+  update();
+}
+
+void DesignLabel::setTransparent(bool transparent) {
+  transparent_ = transparent;
+  setAttribute(Qt::WA_TranslucentBackground, transparent);
+  update();
+}
+
+void DesignLabel::setAlignment(keyboard::Alignment align, bool verticalCentre) {
+  Qt::Alignment h = Qt::AlignLeft;
+  if (align == keyboard::Alignment::Center) h = Qt::AlignHCenter;
+  if (align == keyboard::Alignment::Right) h = Qt::AlignRight;
+  align_ = h | (verticalCentre ? Qt::AlignVCenter : Qt::AlignTop);
+  update();
+}
+
+void DesignLabel::setCaption(const std::string& caption) {
+  if (caption == caption_ && !text().isNull()) return;
+  caption_ = caption;
+  QLabel::setText(QString::fromStdString(cp1252::toUtf8(caption)));
+}
+
+void DesignLabel::paintEvent(QPaintEvent* /*event*/) {
+  QPainter painter(this);
+  const QPalette& pal = palette();
+  const QRect r = rect();
+  if (!transparent_) painter.fillRect(r, resolveColor(back_, pal));
+  if (border_) {
+    painter.setPen(QPen(resolveColor(borderColor_, pal), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(r.adjusted(0, 0, -1, -1));
+  }
+  const QString& caption = text();
+  if (caption.isEmpty()) return;
+  painter.setFont(font());
+  painter.setPen(isEnabled() ? resolveColor(fore_, pal) : pal.color(QPalette::Disabled, QPalette::WindowText));
+  // A pixel inside the border on every side, as the forms draw their captions.
+  painter.drawText(r.adjusted(1, 1, -1, -1), static_cast<int>(align_) | Qt::TextSingleLine, caption);
+}
+
+// ---- KeyLabelWidget --------------------------------------------------------------------------------
+
+KeyLabelWidget::KeyLabelWidget(const keyboard::LayoutElement& e, std::string tag, double zoom,
+                               QWidget* parent)
+    : DesignLabel(parent), tag_(std::move(tag)), left_(e.left), top_(e.top), width_(e.width) {
+  setObjectName(QString::fromLatin1(e.name.data(), static_cast<int>(e.name.size())));
+  setGeometry(designRect(e.left, e.top, e.width, e.height, zoom));
+  setFont(windowFont(QString::fromLatin1(e.font.data(), static_cast<int>(e.font.size())), e.fontSize, e.bold, zoom));
+  setFore(e.fore);
+  setBack(e.back);
+  setBorder(e.border, e.borderColor);
+  setTransparent(e.transparent);
+  setAlignment(e.align);
+  setCaption(std::string(e.caption));
+}
+
+// ---- HintBox ---------------------------------------------------------------------------------------
+
+namespace {
+// Room between the text and the edges of the hint box, per side, in points: the border and the
+// text box's own margin.
+constexpr double kHintMargin = 2.25;
+}  // namespace
+
+HintBox::HintBox(const keyboard::LayoutElement& e, double zoom, QWidget* parent)
+    : DesignLabel(parent), zoom_(zoom), left_(e.left), top_(e.top), width_(e.width), height_(e.height) {
+  setObjectName(QStringLiteral("lblHelp"));
+  setFont(windowFont(QString::fromLatin1(e.font.data(), static_cast<int>(e.font.size())), e.fontSize, e.bold, zoom));
+  setFore(e.fore);
+  setBack(e.back);
+  setBorder(e.border, e.borderColor);
+  setAlignment(keyboard::Alignment::Left, true);
+  place();
+}
+
+void HintBox::setText(const std::string& text) {
+  setCaption(text);
+  // The text's advance in pixels of the magnified font, back into design points.
+  const double textPixels = QFontMetricsF(font()).horizontalAdvance(QLabel::text());
+  const double pixelsPerPoint = pointsToPixels(1.0, zoom_);
+  width_ = textPixels / pixelsPerPoint + 2 * kHintMargin;
+  place();
+}
+
+void HintBox::setDesignLeft(double left) {
+  left_ = left;
+  place();
+}
+
+void HintBox::setDesignTop(double top) {
+  top_ = top;
+  place();
+}
+
+void HintBox::place() { setGeometry(designRect(left_, top_, width_, height_, zoom_)); }
+
+// ---- LinkLabel -------------------------------------------------------------------------------------
+
+LinkLabel::LinkLabel(QWidget* parent, std::function<void()> onClick)
+    : DesignLabel(parent), onClick_(std::move(onClick)) {
+  setCursor(Qt::PointingHandCursor);
+}
+
+void LinkLabel::mousePressEvent(QMouseEvent* event) {
+  pressed_ = event->button() == Qt::LeftButton;
+  event->accept();
+}
+
+void LinkLabel::mouseReleaseEvent(QMouseEvent* event) {
+  const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+  pressed_ = false;
+  event->accept();
+  if (click && isEnabled() && onClick_) onClick_();
+}
+
+// ---- KeyboardFrame ---------------------------------------------------------------------------------
+
+KeyboardFrame::KeyboardFrame(QWidget* parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("fraKeys"));
+  setFocusPolicy(Qt::StrongFocus);
+  // Composed characters (dead keys, input methods) arrive as commit strings.
+  setAttribute(Qt::WA_InputMethodEnabled);
+  setFrameShape(QFrame::NoFrame);
+}
+
+bool KeyboardFrame::focusNextPrevChild(bool /*next*/) {
+  // Tab is practice input here: it must reach keyPressEvent instead of moving the focus.
+  return false;
+}
+
+void KeyboardFrame::characterCodes(const QKeyEvent& event, const std::function<void(int)>& sink) {
+  switch (event.key()) {
+    case Qt::Key_Escape: sink(27); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: sink(13); return;
+    case Qt::Key_Backspace: sink(8); return;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: sink(9); return;
+    default: break;
+  }
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  // Ctrl with a letter or one of the five punctuation keys types a control character. With Alt as
+  // well it is AltGr on some desktops, which types ordinary characters.
+  if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
+    const int key = event.key();
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) {
+      sink(key - Qt::Key_A + 1);
+      return;
+    }
+    switch (key) {
+      case Qt::Key_At: sink(0); return;
+      case Qt::Key_BracketLeft: sink(27); return;
+      case Qt::Key_Backslash: sink(28); return;
+      case Qt::Key_BracketRight: sink(29); return;
+      case Qt::Key_AsciiCircum: sink(30); return;
+      case Qt::Key_Underscore: sink(31); return;
+      default: break;
+    }
+    // Any other Ctrl combination types nothing, unless the desktop delivered a control character.
+    const QString text = event.text();
+    if (text.size() == 1 && text.at(0).unicode() < 32) sink(text.at(0).unicode());
+    return;
+  }
+  const QString text = event.text();
+  if (text.isEmpty()) return;
+  for (const char32_t cp : text.toUcs4()) sink(cp1252::keyCode(cp));
+}
+
+void KeyboardFrame::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Alt) {
+    if (!event->isAutoRepeat()) altAlone_ = true;
+    event->accept();
+    return;
+  }
+  altAlone_ = false;
+  event->accept();
+  if (onCharacter) characterCodes(*event, onCharacter);
+}
+
+void KeyboardFrame::keyReleaseEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Alt && !event->isAutoRepeat()) {
+    const bool alone = altAlone_;
+    altAlone_ = false;
+    event->accept();
+    if (alone && onAltAlone) onAltAlone();
+    return;
+  }
+  QFrame::keyReleaseEvent(event);
+}
+
+void KeyboardFrame::inputMethodEvent(QInputMethodEvent* event) {
+  altAlone_ = false;
+  const QString committed = event->commitString();
+  event->accept();
+  if (committed.isEmpty() || !onCharacter) return;
+  for (const char32_t cp : committed.toUcs4()) onCharacter(cp1252::keyCode(cp));
+}
+
+QVariant KeyboardFrame::inputMethodQuery(Qt::InputMethodQuery query) const {
+  switch (query) {
+    case Qt::ImEnabled: return true;
+    // The input method's pop-ups appear over the keyboard's top-left corner.
+    case Qt::ImCursorRectangle: return QRect(0, 0, 1, fontMetrics().height());
+    case Qt::ImHints: return static_cast<int>(Qt::ImhNoPredictiveText);
+    default: return QFrame::inputMethodQuery(query);
+  }
+}
+
+}  // namespace quillow

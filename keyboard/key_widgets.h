@@ -1,0 +1,135 @@
+#pragma once
+// The label-like elements of the practice window. They paint themselves: background, single-line
+// border and caption, with colours kept as OleColor values and resolved against the palette only
+// while painting, so a change of the desktop's colours shows at the next repaint.
+#include <functional>
+#include <string>
+
+#include <QFrame>
+#include <QLabel>
+
+#include "engine/colors.h"
+#include "engine/keytable.h"
+#include "keyboard/layout.h"
+
+namespace quillow {
+
+// A design rectangle in points turned into pixels. Both edges are rounded, not the size, so that
+// neighbouring elements meet without gaps or overlaps.
+QRect designRect(double left, double top, double width, double height, double zoom);
+
+// A design font for the windows' own texts. Where the design face is missing and a wider face stands
+// in for it (Tahoma is narrow for its height), the condensed cut of the stand-in is taken, so that
+// captions fit the boxes designed for them.
+QFont windowFont(const QString& family, double points, bool bold, double zoom);
+
+class DesignLabel : public QLabel {
+ public:
+  explicit DesignLabel(QWidget* parent);
+
+  OleColor foreColor() const { return fore_; }
+  OleColor backColor() const { return back_; }
+  void setFore(OleColor color);
+  void setBack(OleColor color);
+  void setBorder(bool border, OleColor color = colors::kBlack);
+  void setTransparent(bool transparent);
+  void setAlignment(keyboard::Alignment align, bool verticalCentre = false);
+  // The caption as cp1252 bytes; the widget shows its Unicode form.
+  void setCaption(const std::string& caption);
+  const std::string& captionBytes() const { return caption_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::string caption_;
+  OleColor fore_ = colors::kButtonText;
+  OleColor back_ = colors::kButtonFace;
+  OleColor borderColor_ = colors::kBlack;
+  bool border_ = false;
+  bool transparent_ = false;
+  Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignTop;
+};
+
+// A key label of the drawn keyboard as the engine reaches it through the KeyTable.
+class KeyLabelWidget final : public DesignLabel, public KeyLabel {
+ public:
+  KeyLabelWidget(const keyboard::LayoutElement& element, std::string tag, double zoom, QWidget* parent);
+
+  const std::string& tag() const override { return tag_; }
+  const std::string& caption() const override { return captionBytes(); }
+  double left() const override { return left_; }
+  double top() const override { return top_; }
+  double width() const override { return width_; }
+  OleColor foreColor() const override { return DesignLabel::foreColor(); }
+  OleColor backColor() const override { return DesignLabel::backColor(); }
+  void setForeColor(OleColor color) override { setFore(color); }
+  void setBackColor(OleColor color) override { setBack(color); }
+
+ private:
+  std::string tag_;
+  double left_, top_, width_;
+};
+
+// lblHelp: the finger hint. It is a text box that sizes itself to its text; its position and width
+// are kept in design points, because that is what the drill engine computes with.
+class HintBox final : public DesignLabel {
+ public:
+  HintBox(const keyboard::LayoutElement& element, double zoom, QWidget* parent);
+
+  void setText(const std::string& text);
+  double designWidth() const { return width_; }
+  double designLeft() const { return left_; }
+  double designTop() const { return top_; }
+  void setDesignLeft(double left);
+  void setDesignTop(double top);
+
+ private:
+  void place();
+  double zoom_;
+  double left_, top_, width_, height_;
+};
+
+// The four links under the keyboard: underlined, centred, clickable.
+class LinkLabel final : public DesignLabel {
+ public:
+  LinkLabel(QWidget* parent, std::function<void()> onClick);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+ private:
+  std::function<void()> onClick_;
+  bool pressed_ = false;
+};
+
+// fraKeys: holds the focus while the user practises and receives every keystroke, Tab, Enter,
+// Backspace and Esc included, as character codes.
+class KeyboardFrame final : public QFrame {
+ public:
+  explicit KeyboardFrame(QWidget* parent);
+
+  // Called with each character code a keystroke or a composed input delivers.
+  std::function<void(int code)> onCharacter;
+  // Called when the Alt key has been pressed and released with no other key in between.
+  std::function<void()> onAltAlone;
+
+  // The character codes a key event stands for, handed one by one to `sink`: Esc 27, Enter 13,
+  // Backspace 8, Tab 9; a Ctrl combination its control code; otherwise the cp1252 code of each
+  // character of the event's text. Keys without text give nothing.
+  static void characterCodes(const QKeyEvent& event, const std::function<void(int)>& sink);
+
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
+ protected:
+  bool focusNextPrevChild(bool next) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+
+ private:
+  bool altAlone_ = false;
+};
+
+}  // namespace quillow
