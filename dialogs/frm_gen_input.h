@@ -23,11 +23,11 @@ class frmGenInput final : public QDialog {
   explicit frmGenInput(QWidget* parent = nullptr, std::function<void()> beep = {});
   ~frmGenInput() override;
 
+  // OK: the text becomes InputValue and InputAccepted turns true.
+  void accept() override;
   void done(int result) override;
 
  private:
-  void accept() override;
-
   std::unique_ptr<CFormChanger> formChanger_;
   QLabel* lblInput = nullptr;
   QLineEdit* txtInputValue = nullptr;

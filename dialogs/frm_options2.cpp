@@ -1,0 +1,452 @@
+#include "dialogs/frm_options2.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextCursor>
+
+#include "dialogs/form_changer.h"
+#include "dialogs/frm_gen_input.h"
+#include "engine/colors.h"
+#include "engine/practice_view.h"
+#include "engine/themes.h"
+#include "host/mod_addin.h"
+#include "platform/codepage.h"
+#include "platform/qt/qt_colors.h"
+#include "platform/qt/units.h"
+#include "settings/options.h"
+
+namespace quillow {
+namespace {
+
+int px(double points) { return static_cast<int>(std::lround(pointsToPixels(points))); }
+
+void place(QWidget* w, double left, double top, double width, double height) {
+  w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+template <typename W>
+W* named(W* w, const char* name) {
+  w->setObjectName(QString::fromLatin1(name));
+  return w;
+}
+
+QString fromCp1252(const std::string& text) { return QString::fromStdString(cp1252::toUtf8(text)); }
+
+// Text for the files: cp1252, with the CR LF line breaks the files use. A character cp1252 cannot
+// hold becomes code 127, which the custom text writer turns into "-" like every other character a
+// practice line cannot show.
+std::string toCp1252(QString text) {
+  text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+  return cp1252::fromUtf8(text.toStdString(), '\x7f');
+}
+
+// Check boxes and option buttons sit on the button-face colour with button-text captions.
+void useButtonColours(QWidget* w) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::Window, resolveColor(colors::kButtonFace, p));
+  p.setColor(QPalette::WindowText, resolveColor(colors::kButtonText, p));
+  w->setPalette(p);
+  w->setAutoFillBackground(true);
+}
+
+void paintBack(QLabel* label, OleColor back) {
+  QPalette p = label->palette();
+  p.setColor(QPalette::Window, resolveColor(back, p));
+  label->setPalette(p);
+}
+
+void paintLabel(QLabel* label, OleColor back, OleColor text) {
+  QPalette p = label->palette();
+  p.setColor(QPalette::Window, resolveColor(back, p));
+  p.setColor(QPalette::WindowText, resolveColor(text, p));
+  label->setPalette(p);
+}
+
+QLabel* previewLabel(QWidget* page, const char* name) {
+  auto* label = named(new QLabel(page), name);
+  label->setAutoFillBackground(true);
+  label->setFocusPolicy(Qt::NoFocus);
+  label->setAttribute(Qt::WA_TransparentForMouseEvents);
+  return label;
+}
+
+// An etched rule drawn to the right of a section heading.
+QLabel* separatorRule(QWidget* page, const char* name, double left, double top, double width) {
+  auto* rule = named(new QLabel(page), name);
+  rule->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+  place(rule, left, top, width, 1.50);
+  return rule;
+}
+
+QLabel* heading(QWidget* page, const char* name, const QString& caption, double left, double top,
+                double width, double height) {
+  auto* label = named(new QLabel(caption, page), name);
+  place(label, left, top, width, height);
+  return label;
+}
+
+QLabel* wrappedLabel(QWidget* page, const char* name, const QString& caption, double left,
+                     double top, double width, double height) {
+  auto* label = heading(page, name, caption, left, top, width, height);
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return label;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& caption, double left,
+                    double top) {
+  auto* b = named(new QPushButton(caption, parent), name);
+  place(b, left, top, 54.00, 18.00);
+  return b;
+}
+
+}  // namespace
+
+frmOptions2::frmOptions2(SessionState& state, host::Application& app, QWidget* parent)
+    : QDialog(parent), state_(state), app_(app) {
+  buildControls();
+  Initialise();
+}
+
+frmOptions2::~frmOptions2() = default;
+
+void frmOptions2::buildControls() {
+  setFont(designFont(QStringLiteral("Tahoma"), 8.25, false));
+  resize(px(262.5), px(261.75));
+
+  tabOptions = named(new QTabWidget(this), "tabOptions");
+  place(tabOptions, 6.01, 6.01, 252.00, 228.00);
+  cmdOK = named(new QPushButton(QStringLiteral("OK"), this), "cmdOK");
+  place(cmdOK, 146.01, 240.01, 54.00, 18.00);
+  cmdOK->setDefault(true);
+  cmdCancel = named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
+  place(cmdCancel, 204.01, 240.01, 54.00, 18.00);
+
+  // General.
+  auto* pagGeneral = named(new QWidget, "pagGeneral");
+  heading(pagGeneral, "lblFeedback", QStringLiteral("Feedback"), 6.01, 6.01, 47.99, 11.99);
+  separatorRule(pagGeneral, "lblLine5", 47.99, 10.01, 192.02);
+  chkColor = named(new QCheckBox(QStringLiteral("Use &color for feedback"), pagGeneral), "chkColor");
+  place(chkColor, 11.99, 18.00, 119.99, 15.76);
+  chkSound = named(new QCheckBox(QStringLiteral("Use s&ound for feedback"), pagGeneral), "chkSound");
+  place(chkSound, 11.99, 33.99, 113.24, 15.76);
+  heading(pagGeneral, "lblHelp", QStringLiteral("Help tips"), 6.01, 54.99, 36.00, 13.97);
+  separatorRule(pagGeneral, "lblLine2", 42.01, 58.99, 198.00);
+  chkHelp = named(new QCheckBox(QStringLiteral("Display help &tips on practice keyboard"), pagGeneral),
+                  "chkHelp");
+  place(chkHelp, 11.99, 68.00, 207.01, 15.76);
+  heading(pagGeneral, "lblRWords", QStringLiteral("Practice text"), 6.01, 90.00, 54.00, 13.97);
+  separatorRule(pagGeneral, "lblLine3", 54.00, 93.00, 186.01);
+  wrappedLabel(pagGeneral, "lblContentHelp",
+               QStringLiteral("You can change when text is displayed in the practice keyboard."), 11.99,
+               104.00, 204.01, 22.00);
+  optRetrieveAuto = named(new QRadioButton(QStringLiteral("A&utomatically"), pagGeneral), "optRetrieveAuto");
+  place(optRetrieveAuto, 11.99, 126.00, 78.75, 15.99);
+  optUseEnterKey = named(new QRadioButton(QStringLiteral("Use &Enter key"), pagGeneral), "optUseEnterKey");
+  place(optUseEnterKey, 11.99, 140.00, 82.49, 15.99);
+  grpGetContent = new QButtonGroup(this);
+  grpGetContent->setObjectName(QStringLiteral("GetContent"));
+  grpGetContent->addButton(optRetrieveAuto);
+  grpGetContent->addButton(optUseEnterKey);
+  optRetrieveAuto->setChecked(true);
+
+  // Theme.
+  auto* pagThemes = named(new QWidget, "pagThemes");
+  heading(pagThemes, "lblDisplayTheme", QStringLiteral("Theme"), 6.01, 6.01, 29.99, 11.99);
+  separatorRule(pagThemes, "lblLine6", 36.00, 10.01, 209.99);
+  optThemeDefault = named(new QRadioButton(QStringLiteral("De&fault"), pagThemes), "optThemeDefault");
+  place(optThemeDefault, 6.01, 18.03, 47.25, 15.76);
+  optThemeWhite = named(new QRadioButton(QStringLiteral("&White"), pagThemes), "optThemeWhite");
+  place(optThemeWhite, 6.01, 36.00, 42.01, 15.76);
+  optThemeGreen = named(new QRadioButton(QStringLiteral("&Evergreen"), pagThemes), "optThemeGreen");
+  place(optThemeGreen, 6.01, 54.00, 83.25, 15.76);
+  optThemeIce = named(new QRadioButton(QStringLiteral("&Mountain ice"), pagThemes), "optThemeIce");
+  place(optThemeIce, 6.01, 72.00, 77.24, 15.76);
+  optThemeSystem = named(new QRadioButton(QStringLiteral("Use sys&tem colors"), pagThemes), "optThemeSystem");
+  place(optThemeSystem, 6.01, 90.00, 90.00, 15.76);
+  grpDisplayTheme = new QButtonGroup(this);
+  grpDisplayTheme->setObjectName(QStringLiteral("DisplayTheme"));
+  QRadioButton* const themeOptions[] = {optThemeDefault, optThemeWhite, optThemeGreen, optThemeIce,
+                                        optThemeSystem};
+  for (int theme = 1; theme <= kThemeCount; ++theme) grpDisplayTheme->addButton(themeOptions[theme - 1], theme);
+  optThemeDefault->setChecked(true);  // the design's choice, before any repaint is wired
+  for (int theme = 1; theme <= kThemeCount; ++theme) {
+    QRadioButton* option = themeOptions[theme - 1];
+    // A click repaints the preview even on the option already selected; selecting by code or with
+    // the arrow keys repaints it through the change of state.
+    connect(option, &QRadioButton::clicked, this, [this, theme] { ShowThemePreview(theme); });
+    connect(option, &QRadioButton::toggled, this, [this, theme](bool on) {
+      if (on) ShowThemePreview(theme);
+    });
+  }
+
+  // The practice keyboard's text area in miniature: the indicator strip to the left of the panel,
+  // the practice line and the input line on the panel.
+  lblIndicatorHolder = previewLabel(pagThemes, "lblIndicatorHolder");
+  lblIndicatorHolder->setFrameStyle(QFrame::Box | QFrame::Plain);
+  place(lblIndicatorHolder, 108.00, 54.00, 11.99, 47.99);
+  lblWindowBack = previewLabel(pagThemes, "lblWindowBack");
+  lblWindowBack->setFrameStyle(QFrame::Box | QFrame::Plain);
+  place(lblWindowBack, 119.99, 54.00, 96.01, 47.99);
+  const QFont courier = designFont(QStringLiteral("Courier New"), 9.75, false);
+  lblPhrase = previewLabel(pagThemes, "lblPhrase");
+  lblPhrase->setText(QStringLiteral("text display"));
+  lblPhrase->setFont(courier);
+  place(lblPhrase, 126.00, 60.01, 83.00, 15.00);
+  lblInput = previewLabel(pagThemes, "lblInput");
+  lblInput->setText(QStringLiteral("text display"));
+  lblInput->setFont(courier);
+  place(lblInput, 126.00, 78.01, 83.00, 15.00);
+  // The colours of the design, shown until a theme option repaints them.
+  paintLabel(lblIndicatorHolder, colors::kGrey, colors::kYellow);
+  paintBack(lblWindowBack, colors::kBlack);
+  paintLabel(lblPhrase, colors::kBlack, colors::kWhite);
+  paintLabel(lblInput, colors::kBlack, colors::kYellow);
+
+  // My Custom Keys.
+  auto* pagProbKeys = named(new QWidget, "pagProbKeys");
+  wrappedLabel(pagProbKeys, "lblProbKeys",
+               QStringLiteral("The My Custom Keys option allows you to practice with your own set of "
+                              "custom keys. To use, select My Custom Keys from the Practice Keyboard."),
+               6.01, 6.01, 216.00, 29.99);
+  lstProbKeys = named(new QListWidget(pagProbKeys), "lstProbKeys");
+  place(lstProbKeys, 6.01, 42.01, 177.99, 119.99);
+  lstProbKeys->setSelectionMode(QAbstractItemView::SingleSelection);
+  lstProbKeys->setUniformItemSizes(true);  // a list of thousands of entries stays quick to fill
+  lstProbKeys->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  lstProbKeys->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  lstProbKeys->viewport()->installEventFilter(this);
+  cmdAdd = button(pagProbKeys, "cmdAdd", QStringLiteral("&Add..."), 190.01, 42.01);
+  cmdModify = button(pagProbKeys, "cmdModify", QStringLiteral("&Modify..."), 190.01, 64.01);
+  cmdModify->setEnabled(false);
+  cmdRemove = button(pagProbKeys, "cmdRemove", QStringLiteral("&Remove"), 190.01, 86.00);
+  cmdRemove->setEnabled(false);
+
+  // My Custom Text.
+  auto* pagText = named(new QWidget, "pagText");
+  wrappedLabel(pagText, "lblMyTextHelp",
+               QStringLiteral("The My Custom Text option allows you to practice with any text you "
+                              "want. To use, select My Custom Text from the Practice Keyboard."),
+               6.01, 6.01, 216.00, 36.00);
+  txtMyText = named(new QPlainTextEdit(pagText), "txtMyText");
+  place(txtMyText, 6.01, 42.01, 236.01, 142.50);
+  txtMyText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  txtMyText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  txtMyText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  txtMyText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  txtMyText->setTabChangesFocus(true);  // Tab leaves the box; Enter stays in it as a line break
+  {
+    QPalette p = txtMyText->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, Qt::black);
+    txtMyText->setPalette(p);
+  }
+  cmdPaste = button(pagText, "cmdPaste", QStringLiteral("&Paste"), 6.01, 186.01);
+  cmdClear = button(pagText, "cmdClear", QStringLiteral("&Clear"), 64.01, 186.01);
+  cmdClear->setEnabled(false);
+
+  tabOptions->addTab(pagGeneral, QStringLiteral("General"));
+  tabOptions->addTab(pagThemes, QStringLiteral("Theme"));
+  tabOptions->addTab(pagProbKeys, QStringLiteral("My Custom Keys"));
+  tabOptions->addTab(pagText, QStringLiteral("My Custom Text"));
+  tabOptions->setCurrentIndex(0);
+
+  for (QWidget* w : std::initializer_list<QWidget*>{chkColor, chkSound, chkHelp, optRetrieveAuto,
+                                                    optUseEnterKey, optThemeDefault, optThemeWhite,
+                                                    optThemeGreen, optThemeIce, optThemeSystem})
+    useButtonColours(w);
+
+  // Tab order: the page tabs, the controls of the page shown, then OK and Cancel.
+  QWidget* const order[] = {tabOptions->tabBar(), chkColor, chkSound, chkHelp, optRetrieveAuto,
+                            optUseEnterKey, optThemeDefault, optThemeWhite, optThemeGreen,
+                            optThemeIce, optThemeSystem, lstProbKeys, cmdAdd, cmdModify, cmdRemove,
+                            txtMyText, cmdPaste, cmdClear, cmdOK, cmdCancel};
+  for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
+  connect(lstProbKeys, &QListWidget::itemSelectionChanged, this, &frmOptions2::UpdateKeyButtons);
+  connect(cmdAdd, &QPushButton::clicked, this, &frmOptions2::Add);
+  connect(cmdModify, &QPushButton::clicked, this, &frmOptions2::Modify);
+  connect(cmdRemove, &QPushButton::clicked, this, &frmOptions2::Remove);
+  connect(cmdPaste, &QPushButton::clicked, this, &frmOptions2::Paste);
+  connect(cmdClear, &QPushButton::clicked, txtMyText, &QPlainTextEdit::clear);
+  // Asking the document whether it is empty stays cheap however long the text grows.
+  connect(txtMyText, &QPlainTextEdit::textChanged, this,
+          [this] { cmdClear->setEnabled(!txtMyText->document()->isEmpty()); });
+  connect(cmdOK, &QPushButton::clicked, this, &frmOptions2::SaveAndClose);
+  connect(cmdCancel, &QPushButton::clicked, this, &frmOptions2::reject);
+
+  setWindowTitle(QStringLiteral("Customize Quillow"));
+}
+
+void frmOptions2::Initialise() {
+  {
+    COptions options(app_, state_);
+    options.Load();
+    chkSound->setChecked(state_.soundEnabled);
+    chkColor->setChecked(state_.colorEnabled);
+    chkHelp->setChecked(state_.helpEnabled);
+    (state_.autoRetrieveEnabled ? optRetrieveAuto : optUseEnterKey)->setChecked(true);
+    // Any other number keeps the design's choice, Default, and the design's preview colours.
+    if (QAbstractButton* theme = grpDisplayTheme->button(state_.themeNumber)) theme->setChecked(true);
+    txtMyText->setPlainText(fromCp1252(options.ReadMyText()));
+    std::vector<std::string> keys;
+    options.ReadMyProbKeys(keys);
+    // One batch: a file of thousands of lines fills the list without a visible wait.
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(keys.size()));
+    for (const auto& key : keys) items.push_back(fromCp1252(key));
+    lstProbKeys->addItems(items);
+  }
+  UpdateKeyButtons();
+  chkColor->setFocus();
+  formChanger_ = applyStandardFrame(this);
+}
+
+void frmOptions2::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // The first activation only: coming back from the input dialog or from another application must
+  // not throw the focus back to the first page's first check box.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && !activated_) {
+    activated_ = true;
+    Activate();
+  }
+}
+
+void frmOptions2::Activate() {
+  chkColor->setFocus();
+  lstProbKeys->resize(lstProbKeys->width(), px(120));
+}
+
+bool frmOptions2::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == lstProbKeys->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    if (lstProbKeys->count() > 0) Modify();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void frmOptions2::ShowThemePreview(int theme) {
+  ThemeColors c;
+  if (!GetThemeColors(theme, c)) return;
+  paintBack(lblIndicatorHolder, c.strip);
+  paintBack(lblWindowBack, c.panel);
+  paintLabel(lblPhrase, c.phraseBack, c.phraseText);
+  paintLabel(lblInput, c.inputBack, c.inputText);
+}
+
+int frmOptions2::selectedKeyIndex() const {
+  const QList<QListWidgetItem*> selected = lstProbKeys->selectedItems();
+  return selected.isEmpty() ? -1 : lstProbKeys->row(selected.front());
+}
+
+void frmOptions2::UpdateKeyButtons() {
+  lstProbKeys->setEnabled(lstProbKeys->count() > 0);
+  const bool selected = selectedKeyIndex() >= 0;
+  cmdModify->setEnabled(selected);
+  cmdRemove->setEnabled(selected);
+}
+
+void frmOptions2::Add() {
+  modAddIn::setInputTitle("Quillow");
+  modAddIn::setInputPrompt("Add a list of keys to practice:");
+  modAddIn::setInputBeep(false);
+  modAddIn::setInputValue(std::string());
+  {
+    frmGenInput input(this);
+    input.exec();
+  }
+  if (!modAddIn::InputAccepted()) return;
+  lstProbKeys->addItem(fromCp1252(modAddIn::InputValue()));
+  const int last = lstProbKeys->count() - 1;
+  lstProbKeys->setCurrentRow(last, QItemSelectionModel::ClearAndSelect);
+  lstProbKeys->scrollToItem(lstProbKeys->item(last));
+  UpdateKeyButtons();
+}
+
+void frmOptions2::Modify() {
+  // A double click below the last item reaches here with nothing selected: there is no entry to
+  // edit, and a value typed then would have nowhere to go, so nothing is asked.
+  const int index = selectedKeyIndex();
+  if (index < 0) return;
+  modAddIn::setInputTitle("Quillow");
+  modAddIn::setInputPrompt("Modify keys:");
+  modAddIn::setInputBeep(false);
+  modAddIn::setInputValue(cp1252::fromUtf8(lstProbKeys->item(index)->text().toStdString()));
+  {
+    frmGenInput input(this);
+    input.exec();
+  }
+  if (!modAddIn::InputAccepted()) return;
+  if (QListWidgetItem* item = lstProbKeys->item(index)) item->setText(fromCp1252(modAddIn::InputValue()));
+}
+
+void frmOptions2::Remove() {
+  const int index = selectedKeyIndex();
+  if (index >= 0) delete lstProbKeys->takeItem(index);
+  // No entry is selected afterwards, so Modify and Remove wait for the next choice.
+  lstProbKeys->clearSelection();
+  UpdateKeyButtons();
+}
+
+void frmOptions2::Paste() {
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  if (data == nullptr || !data->hasText()) return;
+  QString text = data->text();
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  // Always at the end, wherever the caret or the selection is; the caret stays where it was.
+  QTextCursor end(txtMyText->document());
+  end.movePosition(QTextCursor::End);
+  end.insertText(text);
+}
+
+void frmOptions2::SaveAndClose() {
+  {
+    COptions options(app_, state_);
+    options.OUseSound(chkSound->isChecked());
+    options.OUseColor(chkColor->isChecked());
+    options.OUseHelp(chkHelp->isChecked());
+    options.OAutoRetrieve(optRetrieveAuto->isChecked());
+    const QRadioButton* const themeOptions[] = {optThemeDefault, optThemeWhite, optThemeGreen,
+                                                optThemeIce, optThemeSystem};
+    for (int theme = 1; theme <= kThemeCount; ++theme) {
+      if (themeOptions[theme - 1]->isChecked()) {
+        options.OKBTheme(static_cast<std::int16_t>(theme));
+        break;
+      }
+    }
+    // A file that cannot be written keeps its old content (the writer swaps files whole); the
+    // other settings are saved all the same and the dialog closes.
+    options.SaveMyText(toCp1252(txtMyText->toPlainText()));
+    std::string keys;
+    for (int i = 0; i < lstProbKeys->count(); ++i) {
+      keys += toCp1252(lstProbKeys->item(i)->text());
+      keys += "\r\n";
+    }
+    options.SaveMyProbKeys(keys, false);
+  }
+  accept();
+}
+
+void frmOptions2::done(int result) {
+  formChanger_.reset();
+  QDialog::done(result);
+}
+
+}  // namespace quillow

@@ -1,0 +1,113 @@
+#pragma once
+// What the dialog suites share: an add-in folder in a temporary directory with the two content
+// files, the in-memory host pointing at it, the shared switches, and a responder that answers the
+// value input dialog while it is open over another dialog.
+#include <functional>
+#include <string>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include "dialogs/frm_gen_input.h"
+#include "engine/session.h"
+#include "fake_host.h"
+
+namespace quillow::testing {
+
+struct AddInFolder {
+  QTemporaryDir dir;
+  FakeHost host;
+  SessionState state;
+
+  AddInFolder() {
+    // The stored folder ends without a separator, as an installer may write it.
+    host.setValue("InstallPath", dir.path().toStdString());
+    write("list22.txt", "");
+    write("list23.txt", "");
+  }
+  std::string folder() const { return dir.path().toStdString() + "/"; }
+  QString path(const QString& name) const { return dir.filePath(name); }
+  void write(const QString& name, const QByteArray& bytes) const {
+    QFile f(path(name));
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+  }
+  QByteArray read(const QString& name) const {
+    QFile f(path(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  }
+};
+
+// Waits for a value input dialog to become the active modal window, notes what it shows and hands
+// it to `answer`, once. An input dialog that must not appear is still answered (so that a failing
+// test cannot hang), and `seen` tells that it did.
+class InputResponder : public QObject {
+ public:
+  explicit InputResponder(std::function<void(frmGenInput&)> answer) : answer_(std::move(answer)) {
+    timer_.setInterval(10);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      auto* input = qobject_cast<frmGenInput*>(QApplication::activeModalWidget());
+      if (input == nullptr || !input->isVisible()) return;
+      timer_.stop();
+      ++seen;
+      title = input->windowTitle();
+      prompt = input->findChild<QLabel*>("lblInput")->text();
+      value = input->findChild<QLineEdit*>("txtInputValue")->text();
+      answer_(*input);
+    });
+    timer_.start();
+  }
+
+  int seen = 0;
+  QString title, prompt, value;
+
+ private:
+  std::function<void(frmGenInput&)> answer_;
+  QTimer timer_;
+};
+
+// Runs `act` once on the first visible modal dialog of type Dialog: how a test reaches a dialog that
+// is shown with exec() and so blocks the test until it closes.
+template <typename Dialog>
+class ModalResponder : public QObject {
+ public:
+  explicit ModalResponder(std::function<void(Dialog&)> act) : act_(std::move(act)) {
+    timer_.setInterval(10);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+      auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr || !dialog->isVisible()) return;
+      timer_.stop();
+      ++seen;
+      act_(*dialog);
+    });
+    timer_.start();
+  }
+  int seen = 0;
+
+ private:
+  std::function<void(Dialog&)> act_;
+  QTimer timer_;
+};
+
+// Answers: replace the text by `text` and press Enter; or press Esc.
+inline std::function<void(frmGenInput&)> typeAndEnter(const QString& text) {
+  return [text](frmGenInput& input) {
+    auto* edit = input.findChild<QLineEdit*>("txtInputValue");
+    edit->selectAll();
+    QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+  };
+}
+inline std::function<void(frmGenInput&)> pressEscape() {
+  return [](frmGenInput& input) {
+    QTest::keyClick(input.findChild<QLineEdit*>("txtInputValue"), Qt::Key_Escape);
+  };
+}
+
+}  // namespace quillow::testing
