@@ -1,0 +1,80 @@
+// Opening the options dialog on a custom keys file of 10,000 entries, and saving a custom text of
+// 300,000 characters with OK. Runs on the offscreen platform unless another is chosen.
+#include <memory>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include "dialogs/frm_options2.h"
+#include "engine/session.h"
+#include "fake_host.h"
+
+namespace {
+
+void ensureApplication() {
+  static int argc = 1;
+  static char name[] = "bench_dialogs";
+  static char* argv[] = {name, nullptr};
+  if (QApplication::instance() != nullptr) return;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  new QApplication(argc, argv);
+}
+
+struct Folder {
+  QTemporaryDir dir;
+  quillow::testing::FakeHost host;
+  quillow::SessionState state;
+  explicit Folder(const QByteArray& keys, const QByteArray& text = {}) {
+    host.setValue("InstallPath", dir.path().toStdString());
+    write("list22.txt", text);
+    write("list23.txt", keys);
+  }
+  void write(const QString& name, const QByteArray& bytes) {
+    QFile f(dir.filePath(name));
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+  }
+};
+
+void BM_OpenOptionsWithTenThousandKeys(benchmark::State& state) {
+  ensureApplication();
+  QByteArray keys;
+  for (int i = 0; i < 10000; ++i) keys += "asdf jkl; " + QByteArray::number(i) + "\r\n";
+  Folder folder(keys);
+  for (auto _ : state) {
+    // From the click to the dialog on screen: build, read the files, fill the list, show, paint.
+    auto dialog = std::make_unique<quillow::frmOptions2>(folder.state, folder.host);
+    dialog->show();
+    dialog->findChild<QTabWidget*>("tabOptions")->setCurrentIndex(2);  // the list itself drawn
+    QApplication::processEvents();
+    benchmark::DoNotOptimize(dialog.get());
+    dialog->reject();
+  }
+}
+BENCHMARK(BM_OpenOptionsWithTenThousandKeys)->Unit(benchmark::kMillisecond);
+
+void BM_PasteAndSaveLongText(benchmark::State& state) {
+  ensureApplication();
+  QString text;
+  for (int i = 0; text.size() < 300000; ++i) text += QChar('a' + i % 26) + QStringLiteral("bcd ");
+  text.truncate(300000);
+  Folder folder("asdf\r\n", "old\r\n");
+  for (auto _ : state) {
+    QGuiApplication::clipboard()->setText(text);
+    auto dialog = std::make_unique<quillow::frmOptions2>(folder.state, folder.host);
+    dialog->show();
+    dialog->findChild<QTabWidget*>("tabOptions")->setCurrentIndex(3);
+    dialog->findChild<QPushButton*>("cmdPaste")->click();
+    QApplication::processEvents();
+    dialog->findChild<QPushButton*>("cmdOK")->click();
+    folder.write("list22.txt", "old\r\n");
+  }
+}
+BENCHMARK(BM_PasteAndSaveLongText)->Unit(benchmark::kMillisecond);
+
+}  // namespace
