@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -78,8 +79,23 @@ void paintLabel(QLabel* label, OleColor back, OleColor text) {
   label->setPalette(p);
 }
 
-QLabel* previewLabel(QWidget* page, const char* name) {
-  auto* label = named(new QLabel(page), name);
+// A preview box with a single dark line around it. A plain frame would be drawn in the label's
+// text colour, which on the strip is yellow.
+class BorderedLabel final : public QLabel {
+ public:
+  using QLabel::QLabel;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QLabel::paintEvent(event);
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Shadow));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+};
+
+QLabel* previewLabel(QWidget* page, const char* name, bool bordered = false) {
+  auto* label = named(bordered ? new BorderedLabel(page) : new QLabel(page), name);
   label->setAutoFillBackground(true);
   label->setFocusPolicy(Qt::NoFocus);
   label->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -198,11 +214,9 @@ void frmOptions2::buildControls() {
 
   // The practice keyboard's text area in miniature: the indicator strip to the left of the panel,
   // the practice line and the input line on the panel.
-  lblIndicatorHolder = previewLabel(pagThemes, "lblIndicatorHolder");
-  lblIndicatorHolder->setFrameStyle(QFrame::Box | QFrame::Plain);
+  lblIndicatorHolder = previewLabel(pagThemes, "lblIndicatorHolder", true);
   place(lblIndicatorHolder, 108.00, 54.00, 11.99, 47.99);
-  lblWindowBack = previewLabel(pagThemes, "lblWindowBack");
-  lblWindowBack->setFrameStyle(QFrame::Box | QFrame::Plain);
+  lblWindowBack = previewLabel(pagThemes, "lblWindowBack", true);
   place(lblWindowBack, 119.99, 54.00, 96.01, 47.99);
   const QFont courier = designFont(QStringLiteral("Courier New"), 9.75, false);
   lblPhrase = previewLabel(pagThemes, "lblPhrase");
@@ -266,6 +280,18 @@ void frmOptions2::buildControls() {
   tabOptions->addTab(pagProbKeys, QStringLiteral("My Custom Keys"));
   tabOptions->addTab(pagText, QStringLiteral("My Custom Text"));
   tabOptions->setCurrentIndex(0);
+  // The four captions share the dialog's width; the style's roomy tab padding would push the last
+  // one behind scroll arrows.
+  tabOptions->setUsesScrollButtons(false);
+  tabOptions->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 6px; }"));
+  // Pages in the button-face colour, like the check boxes and option buttons on them, so that
+  // those sit on their page without a visible box around each.
+  for (QWidget* page : {pagGeneral, pagThemes, pagProbKeys, pagText}) {
+    QPalette p = page->palette();
+    p.setColor(QPalette::Window, resolveColor(colors::kButtonFace, p));
+    page->setPalette(p);
+    page->setAutoFillBackground(true);
+  }
 
   for (QWidget* w : std::initializer_list<QWidget*>{chkColor, chkSound, chkHelp, optRetrieveAuto,
                                                     optUseEnterKey, optThemeDefault, optThemeWhite,
