@@ -72,6 +72,12 @@ class InputResponder : public QObject {
   QTimer timer_;
 };
 
+// The frame every dialog gets once its caption is set: fixed size, no minimise or maximise button.
+inline bool hasStandardFrame(const QWidget& w) {
+  return w.minimumSize() == w.maximumSize() && !w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint) &&
+         !w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
+}
+
 // Runs `act` once on the first visible modal dialog of type Dialog: how a test reaches a dialog that
 // is shown with exec() and so blocks the test until it closes.
 template <typename Dialog>

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -108,6 +109,7 @@ class InputAboutTest : public QObject {
     QCOMPARE(part<QLineEdit>(d.get(), "txtInputValue")->text(), QString("asdf"));
     QCOMPARE(QApplication::focusWidget(), part(d.get(), "txtInputValue"));
     QVERIFY(!modAddIn::InputAccepted());
+    QVERIFY(hasStandardFrame(*d));
   }
 
   // OK only for a non-empty text, which is taken as typed.
@@ -192,6 +194,7 @@ class InputAboutTest : public QObject {
     if (stored) folder_->host.setValue("Version", "3.01");
     auto d = openAbout();
     QCOMPARE(d->windowTitle(), QString("About Quillow"));
+    QVERIFY(hasStandardFrame(*d));
     QCOMPARE(part<QLabel>(d.get(), "lblVersion")->text(), line);
     QVERIFY(part<QLabel>(d.get(), "lblCopyright")->text().startsWith(QString::fromUtf8("Copyright \xC2\xA9")));
     QCOMPARE(QApplication::focusWidget(), part(d.get(), "cmdOK"));
@@ -275,6 +278,25 @@ class InputAboutTest : public QObject {
                      "The file should be in folder: " + folder);
     QVERIFY(m.icon == MessageIcon::warning);
     QVERIFY(!m.aboutVisible);
+  }
+
+  void realMessageBoxHasTitleIconAndOkOnly() {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QList<QAbstractButton*> buttons;
+    ModalResponder<QMessageBox> user([&](QMessageBox& box) {
+      title = box.windowTitle();
+      text = box.text();
+      icon = box.icon();
+      buttons = box.buttons();
+      QTest::keyClick(&box, Qt::Key_Return);
+    });
+    standardMessageBoxes().showMessage("Quillow", "First line.\r\n\r\nSecond: /opt/", MessageIcon::warning);
+    QCOMPARE(user.seen, 1);
+    QCOMPARE(title, QString("Quillow"));
+    QCOMPARE(text, QString("First line.\n\nSecond: /opt/"));
+    QCOMPARE(icon, QMessageBox::Warning);
+    QCOMPARE(buttons.size(), 1);
   }
 
   void guideTheHostCannotOpenIsPassedOverSilently() {

@@ -123,6 +123,8 @@ class OptionsDialogTest : public QObject {
     QVERIFY(!part(d.get(), "lstProbKeys")->isEnabled());
     QVERIFY(!part(d.get(), "cmdModify")->isEnabled() && !part(d.get(), "cmdRemove")->isEnabled());
     QCOMPARE(part<QTabWidget>(d.get(), "tabOptions")->currentIndex(), 0);
+    QCOMPARE(d->windowTitle(), QString("Customize Quillow"));
+    QVERIFY(hasStandardFrame(*d));
     QCOMPARE(QApplication::focusWidget(), part(d.get(), "chkColor"));
     QCOMPARE(part(d.get(), "lstProbKeys")->height(), qRound(pointsToPixels(120)));
     // Opening reads the store into the switches and writes nothing.
