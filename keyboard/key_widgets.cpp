@@ -200,26 +200,20 @@ void KeyboardFrame::characterCodes(const QKeyEvent& event, const std::function<v
     default: break;
   }
   const Qt::KeyboardModifiers mods = event.modifiers();
-  // Ctrl with a letter or one of the five punctuation keys types a control character. With Alt as
-  // well it is AltGr on some desktops, which types ordinary characters.
-  if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier)) {
+  const bool ctrl = mods & Qt::ControlModifier;
+  const bool alt = mods & Qt::AltModifier;
+  // Alt with a key is a command, not typing. Ctrl and Alt together are AltGr on some desktops,
+  // which types ordinary characters.
+  if (alt && !ctrl) return;
+  if (ctrl && !alt) {
+    // Ctrl with a letter types that letter's control character; any other Ctrl combination types
+    // nothing, unless the desktop delivered a control character for it.
     const int key = event.key();
     if (key >= Qt::Key_A && key <= Qt::Key_Z) {
       sink(key - Qt::Key_A + 1);
-      return;
+    } else if (const QString text = event.text(); text.size() == 1 && text.at(0).unicode() < 32) {
+      sink(text.at(0).unicode());
     }
-    switch (key) {
-      case Qt::Key_At: sink(0); return;
-      case Qt::Key_BracketLeft: sink(27); return;
-      case Qt::Key_Backslash: sink(28); return;
-      case Qt::Key_BracketRight: sink(29); return;
-      case Qt::Key_AsciiCircum: sink(30); return;
-      case Qt::Key_Underscore: sink(31); return;
-      default: break;
-    }
-    // Any other Ctrl combination types nothing, unless the desktop delivered a control character.
-    const QString text = event.text();
-    if (text.size() == 1 && text.at(0).unicode() < 32) sink(text.at(0).unicode());
     return;
   }
   const QString text = event.text();

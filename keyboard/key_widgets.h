@@ -116,8 +116,8 @@ class KeyboardFrame final : public QFrame {
   std::function<void()> onAltAlone;
 
   // The character codes a key event stands for, handed one by one to `sink`: Esc 27, Enter 13,
-  // Backspace 8, Tab 9; a Ctrl combination its control code; otherwise the cp1252 code of each
-  // character of the event's text. Keys without text give nothing.
+  // Backspace 8, Tab 9; Ctrl with a letter its control code; an Alt combination nothing; otherwise
+  // the cp1252 code of each character of the event's text. Keys without text give nothing.
   static void characterCodes(const QKeyEvent& event, const std::function<void(int)>& sink);
 
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
