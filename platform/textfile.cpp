@@ -87,6 +87,9 @@ std::vector<std::string> readLines(const std::string& path) {
 
 bool replace(const std::string& path, std::string_view content) {
   const std::string target = resolveTarget(path);
+  // A file its owner made read-only is not ours to replace. The rename below would not check the
+  // file's own permission bits, so ask the way an ordinary write would.
+  if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return false;
   const auto slash = target.find_last_of('/');
   const std::string dir = slash == std::string::npos ? "." : target.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);

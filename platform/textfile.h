@@ -24,7 +24,8 @@ std::vector<std::string> readLines(const std::string& path);
 // Replaces the whole file with `content` without ever leaving a truncated file behind: the content
 // is written to a sibling file, flushed to disk and renamed over the original. On any failure (disk
 // full, no permission, read-only folder) the original stays as it was and false is returned.
-// The file keeps its permission bits; a symbolic link is followed and its target replaced.
+// The file keeps its permission bits; a file that may not be written (read-only to this user) is
+// left alone and false is returned. A symbolic link is followed and its target replaced.
 bool replace(const std::string& path, std::string_view content);
 
 // Each line followed by CR LF, as one text.

@@ -110,3 +110,11 @@ TEST_F(TextFileTest, FailedReplaceLeavesOriginalIntact) {
   EXPECT_FALSE(textfile::replace(path("dir.txt"), "x"));  // rename over a non-empty directory fails
   EXPECT_TRUE(fs::is_directory(path("dir.txt/child")));
 }
+
+TEST_F(TextFileTest, ReadOnlyFileIsNotReplaced) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  write("list22.txt", "mine\r\n");
+  fs::permissions(path("list22.txt"), fs::perms::owner_read);
+  EXPECT_FALSE(textfile::replace(path("list22.txt"), "overwritten\r\n"));
+  EXPECT_EQ(read("list22.txt"), "mine\r\n");
+}
