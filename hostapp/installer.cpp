@@ -1,0 +1,113 @@
+#include "hostapp/installer.h"
+
+#include <utility>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "host/des_quillow.h"
+#include "hostapp/addins.h"
+#include "hostapp/templates.h"
+#include "settings/options.h"
+
+namespace quillow::hostapp {
+namespace {
+
+constexpr const char* kLibraryFile = "quillow.so";
+constexpr const char* kVersion = "3.01";
+constexpr const char* kFriendlyName = "Lakemoor! Quillow";
+constexpr const char* kDescription = "Integrated touch-typing tutor for Microsoft Word.";
+
+// The add-in's defaults, in the order it writes them itself when it is removed.
+const std::pair<const char*, const char*> kFirstValues[] = {
+    {"FirstUse", "True"},      {"TBMainHeight", "51"},   {"TBMainWidth", "85"},
+    {"TBMainTop", "-99"},      {"TBMainLeft", "0"},      {"TBMainPosition", "1"},
+    {"TBMainRowIndex", "-1"},  {"TBMainVisible", "True"},
+};
+
+bool copyFile(const QString& from, const QString& to) {
+  QFile source(from);
+  if (!source.open(QIODevice::ReadOnly)) return false;
+  const QByteArray data = source.readAll();
+  if (source.error() != QFileDevice::NoError) return false;
+  // Written beside and renamed: a running host keeps the library it mapped, and a failed copy
+  // leaves the old file in place.
+  if (!writeFileAtomically(to, data)) return false;
+  return QFile::setPermissions(to, source.permissions() | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+bool isTemplate(const QString& path) {
+  return HostTemplate::open(path, nullptr, nullptr) != nullptr;
+}
+
+}  // namespace
+
+QStringList shippedDataFiles() {
+  QStringList files;
+  for (int list = 11; list <= 21; ++list) files << QStringLiteral("list%1.txt").arg(list);
+  files << QStringLiteral("keyclick.wav") << QStringLiteral("missedclick.wav") << QStringLiteral("qlguide.doc");
+  return files;
+}
+
+QStringList userDataFiles() { return {QStringLiteral("list22.txt"), QStringLiteral("list23.txt")}; }
+
+InstallReport installQuillow(const InstallRequest& request, SettingsStore& store) {
+  InstallReport report;
+  const auto fail = [&report](const QString& why) {
+    report.ok = false;
+    report.problems << why;
+    return report;
+  };
+
+  // Everything must be there before anything is changed.
+  if (!QFileInfo(request.library).isFile()) return fail(QStringLiteral("The add-in library %1 does not exist.").arg(request.library));
+  const QDir data(request.dataFolder);
+  for (const QString& f : shippedDataFiles() + userDataFiles()) {
+    if (!QFileInfo(data.filePath(f)).isFile()) {
+      return fail(QStringLiteral("The data file %1 is missing from %2.").arg(f, request.dataFolder));
+    }
+  }
+  const QString folder = QDir::cleanPath(QDir(request.addInFolder).absolutePath());
+  if (!QDir().mkpath(folder)) return fail(QStringLiteral("The folder %1 could not be created.").arg(folder));
+  const QDir target(folder);
+  if (!store.writable()) return fail(QStringLiteral("The settings store %1 cannot be written.").arg(store.fileName()));
+
+  const QString library = target.filePath(QLatin1String(kLibraryFile));
+  if (!copyFile(request.library, library)) return fail(QStringLiteral("%1 could not be written.").arg(library));
+  for (const QString& f : shippedDataFiles()) {
+    if (!copyFile(data.filePath(f), target.filePath(f))) return fail(QStringLiteral("%1 could not be written.").arg(target.filePath(f)));
+  }
+  for (const QString& f : userDataFiles()) {
+    if (QFileInfo::exists(target.filePath(f))) continue;
+    if (!copyFile(data.filePath(f), target.filePath(f))) return fail(QStringLiteral("%1 could not be written.").arg(target.filePath(f)));
+  }
+  // The template only carries the toolbar, which the add-in rebuilds; a missing or damaged one is
+  // replaced by an empty one, a good one is kept.
+  const QString templ = target.filePath(QLatin1String(kTemplateName));
+  if (!isTemplate(templ) && !writeFileAtomically(templ, HostTemplate::emptyContent())) {
+    return fail(QStringLiteral("%1 could not be written.").arg(templ));
+  }
+
+  const std::string entry = std::string(kAddInsKey) + "\\" + kProgId;
+  const std::pair<const char*, std::string> registration[] = {
+      {"FriendlyName", kFriendlyName},
+      {"Description", kDescription},
+      {"LoadBehavior", std::to_string(kLoadAtStartup)},
+      {"Library", library.toStdString()},
+  };
+  for (const auto& [name, value] : registration) {
+    if (!store.write(entry, name, value)) return fail(QStringLiteral("The add-in could not be registered."));
+  }
+  if (!store.write(kSettingsSection, "InstallPath", (folder + QLatin1Char('/')).toStdString()) ||
+      !store.write(kSettingsSection, "Version", kVersion)) {
+    return fail(QStringLiteral("The Quillow settings could not be written."));
+  }
+  for (const auto& [name, value] : kFirstValues) {
+    if (store.contains(kSettingsSection, name)) continue;
+    if (!store.write(kSettingsSection, name, value)) return fail(QStringLiteral("The Quillow settings could not be written."));
+  }
+  return report;
+}
+
+}  // namespace quillow::hostapp

@@ -1,0 +1,266 @@
+#include "hostapp/main_window.h"
+
+#include <cstdio>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStringDecoder>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace quillow::hostapp {
+namespace {
+
+// A viewer, not an editor: anything larger is not a document anybody reads here.
+constexpr qint64 kMaxDocumentBytes = 32 * 1024 * 1024;
+
+QString decode(const QByteArray& data) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8(data);
+  // Not UTF-8: the documents of this system's add-ins are otherwise in a single-byte code page.
+  if (utf8.hasError()) text = QString::fromLatin1(data);
+  return text;
+}
+
+}  // namespace
+
+HostWindow::HostWindow(const HostProfile& profile, QWidget* parent)
+    : QMainWindow(parent), profile_(profile), store_(profile.settingsFile()) {
+  QDir().mkpath(profile_.folder);
+  setWindowTitle(QStringLiteral("Quillow Host"));
+  resize(900, 640);
+  documents_ = new QMdiArea(this);
+  documents_->setViewMode(QMdiArea::TabbedView);
+  documents_->setDocumentMode(true);
+  documents_->setTabsClosable(true);
+  setCentralWidget(documents_);
+  statusBar();
+
+  dock_ = new BarDock(this);
+  dock_->onClick = [this](const std::shared_ptr<HostButton>& b) { buttonClicked(b); };
+  HostApplication::Documents documents;
+  documents.open = [this](const QString& file, bool, bool addToRecent) { return openDocument(file, addToRecent); };
+  documents.activate = [this] { return activateDocument(); };
+  app_ = std::make_shared<HostApplication>(store_, dock_, std::move(documents));
+  addIns_ = std::make_unique<AddInManager>(*app_);
+  buildMenus();
+}
+
+HostWindow::~HostWindow() { finish(); }
+
+void HostWindow::start() {
+  QStringList problems;
+  const QString normal = app_->loadNormalTemplate(profile_.normalTemplate());
+  if (!normal.isEmpty()) problems << normal;
+  problems << addIns_->connectAtStartup();
+  report(problems);
+}
+
+void HostWindow::report(const QStringList& messages) {
+  if (messages.isEmpty()) return;
+  problems_ << messages;
+  for (const QString& m : messages) std::fprintf(stderr, "quillow-host: %s\n", m.toLocal8Bit().constData());
+  statusBar()->showMessage(problems_.join(QStringLiteral("  ")));
+}
+
+void HostWindow::buildMenus() {
+  QMenu* file = menuBar()->addMenu(tr("&File"));
+  file->addAction(tr("&Open Read-Only..."), QKeySequence::Open, this, &HostWindow::openFromDialog);
+  recentMenu_ = file->addMenu(tr("&Recent Files"));
+  connect(recentMenu_, &QMenu::aboutToShow, this, &HostWindow::fillRecentMenu);
+  file->addSeparator();
+  file->addAction(tr("&Quit"), QKeySequence::Quit, this, &QWidget::close);
+
+  QMenu* view = menuBar()->addMenu(tr("&View"));
+  toolbarsMenu_ = view->addMenu(tr("&Toolbars"));
+  connect(toolbarsMenu_, &QMenu::aboutToShow, this, &HostWindow::fillToolbarsMenu);
+
+  QMenu* tools = menuBar()->addMenu(tr("&Tools"));
+  tools->addAction(tr("&Add-ins..."), this, &HostWindow::showAddInsDialog);
+}
+
+void HostWindow::buttonClicked(const std::shared_ptr<HostButton>& button) {
+  if (!addIns_->click(button)) {
+    statusBar()->showMessage(
+        tr("No add-in answers to the button \"%1\".").arg(QString::fromStdString(button->state().tooltip)), 5000);
+  }
+  // A close asked for while the add-in had its window open happens now.
+  if (closePending_ && !addIns_->busy()) QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void HostWindow::closeEvent(QCloseEvent* event) {
+  if (addIns_->busy()) {
+    closePending_ = true;
+    event->ignore();
+    return;
+  }
+  finish();
+  event->accept();
+}
+
+void HostWindow::finish() {
+  if (finished_) return;
+  finished_ = true;
+  addIns_->disconnectAll(host::kHostShutdown);
+  const QStringList failed = app_->saveChangedTemplates();
+  for (const QString& f : failed) {
+    std::fprintf(stderr, "quillow-host: the template %s could not be written.\n", f.toLocal8Bit().constData());
+  }
+  app_->shutDown();
+}
+
+bool HostWindow::removeAddIn(const QString& progId) { return addIns_->remove(progId); }
+
+void HostWindow::showAddInsDialog() {
+  QDialog dialog(this);
+  dialog.setWindowTitle(tr("Add-ins"));
+  auto* layout = new QVBoxLayout(&dialog);
+  layout->addWidget(new QLabel(tr("Add-ins connected to the host:"), &dialog));
+  auto* list = new QListWidget(&dialog);
+  list->setObjectName(QStringLiteral("addInList"));
+  layout->addWidget(list);
+  auto* details = new QLabel(&dialog);
+  details->setWordWrap(true);
+  layout->addWidget(details);
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &dialog);
+  QPushButton* remove = buttons->addButton(tr("&Remove"), QDialogButtonBox::ActionRole);
+  remove->setObjectName(QStringLiteral("removeAddIn"));
+  layout->addWidget(buttons);
+  connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+
+  const auto fill = [this, list] {
+    list->clear();
+    for (const auto& c : addIns_->connected()) {
+      auto* item = new QListWidgetItem(c.entry.friendlyName.isEmpty() ? c.entry.progId : c.entry.friendlyName, list);
+      item->setData(Qt::UserRole, c.entry.progId);
+      item->setToolTip(c.entry.description);
+    }
+    if (list->count() > 0) list->setCurrentRow(0);
+  };
+  const auto describe = [this, list, details, remove] {
+    const QListWidgetItem* item = list->currentItem();
+    remove->setEnabled(item != nullptr);
+    details->clear();
+    if (!item) return;
+    for (const auto& c : addIns_->connected()) {
+      if (c.entry.progId == item->data(Qt::UserRole).toString()) {
+        details->setText(tr("%1\nLibrary: %2").arg(c.entry.description, c.entry.library));
+      }
+    }
+  };
+  connect(list, &QListWidget::currentItemChanged, &dialog, describe);
+  connect(remove, &QPushButton::clicked, &dialog, [this, list, fill, describe] {
+    if (const QListWidgetItem* item = list->currentItem()) removeAddIn(item->data(Qt::UserRole).toString());
+    fill();
+    describe();
+  });
+  fill();
+  describe();
+  dialog.exec();
+}
+
+bool HostWindow::openDocument(const QString& file, bool addToRecentFiles) {
+  const QFileInfo info(file);
+  if (!info.isFile()) return false;
+  QFile f(info.absoluteFilePath());
+  if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxDocumentBytes) return false;
+  const QString text = decode(f.readAll());
+
+  auto* view = new QTextBrowser;
+  view->setReadOnly(true);
+  view->setOpenExternalLinks(true);
+  if (Qt::mightBeRichText(text)) view->setHtml(text);
+  else view->setPlainText(text);
+  // Relative links and images of an HTML document resolve against its folder.
+  view->document()->setBaseUrl(QUrl::fromLocalFile(info.absolutePath() + QLatin1Char('/')));
+
+  QMdiSubWindow* sub = documents_->addSubWindow(view);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setWindowTitle(tr("%1 (Read-Only)").arg(info.fileName()));
+  sub->setProperty("documentPath", info.absoluteFilePath());
+  sub->showMaximized();
+  documents_->setActiveSubWindow(sub);
+  if (addToRecentFiles) rememberRecent(info.absoluteFilePath());
+  return true;
+}
+
+bool HostWindow::activateDocument() {
+  QMdiSubWindow* sub = documents_->activeSubWindow();
+  if (!sub && !documents_->subWindowList().isEmpty()) sub = documents_->subWindowList().constLast();
+  if (!sub) return false;
+  documents_->setActiveSubWindow(sub);
+  raise();
+  activateWindow();
+  return true;
+}
+
+void HostWindow::openFromDialog() {
+  const QString file = QFileDialog::getOpenFileName(this, tr("Open Read-Only"));
+  if (file.isEmpty()) return;
+  if (!openDocument(file, true)) statusBar()->showMessage(tr("%1 could not be opened.").arg(file), 5000);
+}
+
+QStringList HostWindow::recentFiles() {
+  const QString stored = QString::fromStdString(store_.read(kHostKey, "Recent Files"));
+  return stored.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void HostWindow::rememberRecent(const QString& file) {
+  QStringList files = recentFiles();
+  files.removeAll(file);
+  files.prepend(file);
+  while (files.size() > kRecentFilesKept) files.removeLast();
+  // A store that cannot be written keeps the old list; the document is open all the same.
+  store_.write(kHostKey, "Recent Files", files.join(QLatin1Char('\n')).toStdString());
+}
+
+void HostWindow::fillRecentMenu() {
+  recentMenu_->clear();
+  const QStringList files = recentFiles();
+  if (files.isEmpty()) {
+    recentMenu_->addAction(tr("(none)"))->setEnabled(false);
+    return;
+  }
+  int n = 0;
+  for (const QString& f : files) {
+    QAction* a = recentMenu_->addAction(QStringLiteral("&%1 %2").arg(++n).arg(f));
+    connect(a, &QAction::triggered, this, [this, f] {
+      if (!openDocument(f, true)) statusBar()->showMessage(tr("%1 could not be opened.").arg(f), 5000);
+    });
+  }
+}
+
+void HostWindow::fillToolbarsMenu() {
+  toolbarsMenu_->clear();
+  for (const auto& bar : app_->liveBars()) {
+    QAction* a = toolbarsMenu_->addAction(QString::fromStdString(bar->name()));
+    a->setCheckable(true);
+    a->setChecked(bar->visible().value_or(false));
+    std::weak_ptr<HostCommandBar> weak = bar;
+    // The user's own choice: shown or hidden, without marking the template as changed.
+    connect(a, &QAction::toggled, this, [this, weak](bool on) {
+      if (const auto b = weak.lock(); b && b->live()) dock_->setVisible(*b, on);
+    });
+  }
+  if (toolbarsMenu_->isEmpty()) toolbarsMenu_->addAction(tr("(none)"))->setEnabled(false);
+}
+
+}  // namespace quillow::hostapp
