@@ -1,0 +1,126 @@
+#!/usr/bin/env python3
+"""Turns Google Benchmark JSON files into bench/RESULTS.md, with each goal beside its figure."""
+import datetime
+import glob
+import json
+import os
+import platform
+import re
+import sys
+
+UNIT_TO_S = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
+
+# (description, program, benchmark name regex, what to read, goal, unit of the goal)
+# What to read: "real" or "cpu" time per iteration, or the name of a user counter.
+GOALS = [
+    ("Judged drill keystroke in the engine", "bench_engine", r"^DrillKeystroke", "real", 2, "us"),
+    ("Judged text keystroke in the engine", "bench_engine", r"^TextKeystroke", "real", 2, "us"),
+    ("Heap allocations per drill keystroke", "bench_engine", r"^DrillKeystroke", "allocs_per_keystroke", 0, "count"),
+    ("Key event to flash colour through the window", "bench_window", r"^BM_KeyEventToFlash", "real", 0.5, "ms"),
+    ("CPU per keystroke including pauses (500 keystrokes)", "bench_window", r"^BM_PractiseWithRealPauses", "cpu_ms_per_keystroke", 0.7, "ms"),
+    ("Practice window open (construct, initialise, first paint)", "bench_window", r"^BM_OpenWindow", "real", 25, "ms"),
+    ("Host start to toolbar shown", "bench_host", r"^BM_StartToToolbar", "real", 60, "ms"),
+    ("Peak resident memory, practice keyboard open", "bench_host", r"^BM_PeakMemory", "peak_rss_mb", 45, "MB"),
+    ("SaveMyText of 190,000 characters", "bench_settings", r"^BM_SaveMyText/190000", "real", 5, "ms"),
+    ("Reading a 2 MB list file", "bench_settings", r"^BM_ReadLines/2097152", "real", 20, "ms"),
+]
+
+# (description, program, regex of the smaller run, regex of the run on twice the input)
+LINEAR = [
+    ("Row breaking, 190,000 vs 95,000 characters", "bench_settings", r"^BM_CustomTextRows/95000", r"^BM_CustomTextRows/190000"),
+    ("SaveMyText, 190,000 vs 95,000 characters", "bench_settings", r"^BM_SaveMyText/95000", r"^BM_SaveMyText/190000"),
+    ("List read, 2 MB vs 1 MB", "bench_settings", r"^BM_ReadLines/1048576", r"^BM_ReadLines/2097152"),
+]
+
+
+def load(folder):
+    runs = {}
+    context = None
+    for path in sorted(glob.glob(os.path.join(folder, "*.json"))):
+        program = os.path.splitext(os.path.basename(path))[0]
+        with open(path) as f:
+            data = json.load(f)
+        context = context or data.get("context")
+        rows = []
+        for b in data.get("benchmarks", []):
+            # Repeated runs report aggregates; the median is the figure we quote.
+            if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+                continue
+            rows.append(b)
+        runs[program] = rows
+    return runs, context
+
+
+def find(runs, program, pattern):
+    for b in runs.get(program, []):
+        name = b.get("run_name", b["name"])
+        if re.search(pattern, name):
+            return b
+    return None
+
+
+def value(b, what, unit):
+    if what in ("real", "cpu"):
+        seconds = b[what + "_time"] * UNIT_TO_S[b.get("time_unit", "ns")]
+        return seconds / UNIT_TO_S[unit]
+    return b.get(what)
+
+
+def fmt(x):
+    if x is None:
+        return "—"
+    if abs(x) >= 100:
+        return f"{x:.0f}"
+    if abs(x) >= 1:
+        return f"{x:.2f}"
+    return f"{x:.3g}"
+
+
+def main():
+    folder, out = sys.argv[1], sys.argv[2]
+    runs, context = load(folder)
+    lines = ["# Benchmark results", ""]
+    lines.append(f"Measured {datetime.date.today().isoformat()} on {platform.machine()}, "
+                 f"{os.cpu_count()} cores"
+                 + (f", {context.get('mhz_per_cpu')} MHz" if context else "")
+                 + "; release build, offscreen platform, median of repeated runs. "
+                 "Written by `bench/run`.")
+    lines += ["", "## Goals", "", "| what | measured | goal | met |", "|---|---|---|---|"]
+    missing = 0
+    for desc, program, pattern, what, goal, unit in GOALS:
+        b = find(runs, program, pattern)
+        v = value(b, what, unit) if b else None
+        if v is None:
+            missing += 1
+            lines.append(f"| {desc} | not measured | < {goal} {unit} | — |")
+            continue
+        met = v <= goal if goal == 0 else v < goal
+        bound = "= 0" if goal == 0 else f"< {goal}"
+        lines.append(f"| {desc} | {fmt(v)} {unit} | {bound} {unit} | {'yes' if met else 'NO'} |")
+    lines += ["", "## Linear growth (twice the input costs at most 2.2 times as much)", "",
+              "| what | ratio | met |", "|---|---|---|"]
+    for desc, program, small, large in LINEAR:
+        a, b = find(runs, program, small), find(runs, program, large)
+        if not a or not b:
+            lines.append(f"| {desc} | not measured | — |")
+            continue
+        ratio = value(b, "real", "s") / value(a, "real", "s")
+        lines.append(f"| {desc} | {ratio:.2f} | {'yes' if ratio <= 2.2 else 'NO'} |")
+    lines += ["", "## Every figure", "", "| program | benchmark | real | cpu | counters |", "|---|---|---|---|---|"]
+    for program, rows in sorted(runs.items()):
+        for b in rows:
+            unit = b.get("time_unit", "ns")
+            counters = {k: v for k, v in b.items()
+                        if isinstance(v, (int, float)) and k not in (
+                            "real_time", "cpu_time", "iterations", "repetitions", "repetition_index",
+                            "threads", "family_index", "per_family_instance_index")}
+            ctext = ", ".join(f"{k}={fmt(v)}" for k, v in counters.items())
+            lines.append(f"| {program} | {b.get('run_name', b['name'])} | {fmt(b['real_time'])} {unit} | "
+                         f"{fmt(b['cpu_time'])} {unit} | {ctext} |")
+    with open(out, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
