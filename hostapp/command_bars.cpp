@@ -333,27 +333,30 @@ std::vector<HostCommandBar*> BarDock::dockedIn(int position) const {
   return bars;
 }
 
-void BarDock::rearrange(int position, const std::function<void()>& change) {
+void BarDock::rearrange(int position, const std::function<void()>& change, const HostCommandBar* moved) {
   // The user may have dragged bars since the last look: take every bar's place as it is now, so
   // that laying out one area never moves a bar back from where the user put it.
   for (const auto& w : shown_) {
     if (const auto b = w.lock()) sync(*b);
   }
   change();
-  layOut(position);
+  layOut(position, moved);
 }
 
-void BarDock::layOut(int position) {
+void BarDock::layOut(int position, const HostCommandBar* moved) {
   auto bars = dockedIn(position);
   const bool across = horizontal(position);
   // Rows in order, a bar without a row (0) on a new row of its own at the end; within a row, by
-  // the coordinate along it.
-  std::stable_sort(bars.begin(), bars.end(), [across](const HostCommandBar* a, const HostCommandBar* b) {
+  // the coordinate along it, the bar just placed before one already at that coordinate.
+  std::stable_sort(bars.begin(), bars.end(), [across, moved](const HostCommandBar* a, const HostCommandBar* b) {
     const int ra = a->state_.rowIndex > 0 ? a->state_.rowIndex : INT_MAX;
     const int rb = b->state_.rowIndex > 0 ? b->state_.rowIndex : INT_MAX;
     if (ra != rb) return ra < rb;
     if (ra == INT_MAX) return false;
-    return across ? a->state_.left < b->state_.left : a->state_.top < b->state_.top;
+    const int ca = across ? a->state_.left : a->state_.top;
+    const int cb = across ? b->state_.left : b->state_.top;
+    if (ca != cb) return ca < cb;
+    return a == moved && b != moved;
   });
   for (HostCommandBar* b : bars) window_->removeToolBar(b->toolbar_);
   const Qt::ToolBarArea area = areaOf(position);
@@ -434,7 +437,7 @@ void BarDock::setRowIndex(HostCommandBar& bar, int row) {
     bar.state_.rowIndex = wanted;
     return;
   }
-  rearrange(bar.state_.position, [&bar, wanted] { bar.state_.rowIndex = wanted; });
+  rearrange(bar.state_.position, [&bar, wanted] { bar.state_.rowIndex = wanted; }, &bar);
 }
 
 void BarDock::setLeft(HostCommandBar& bar, std::int32_t left) {
@@ -443,7 +446,7 @@ void BarDock::setLeft(HostCommandBar& bar, std::int32_t left) {
     bar.state_.left = left;
     placeFloating(bar);
   } else if (bar.toolbar_ && horizontal(bar.state_.position)) {
-    rearrange(bar.state_.position, [&bar, left] { bar.state_.left = left; });
+    rearrange(bar.state_.position, [&bar, left] { bar.state_.left = left; }, &bar);
   } else {
     bar.state_.left = left;
   }
@@ -455,7 +458,7 @@ void BarDock::setTop(HostCommandBar& bar, std::int32_t top) {
     bar.state_.top = top;
     placeFloating(bar);
   } else if (bar.toolbar_ && !horizontal(bar.state_.position)) {
-    rearrange(bar.state_.position, [&bar, top] { bar.state_.top = top; });
+    rearrange(bar.state_.position, [&bar, top] { bar.state_.top = top; }, &bar);
   } else {
     bar.state_.top = top;
   }

@@ -205,8 +205,9 @@ class BarDock final : public QObject {
   std::vector<HostCommandBar*> dockedIn(int position) const;
   // Reads where the bars of an area are now, lets `change` alter one bar's state, and lays the area
   // out again from the states.
-  void rearrange(int position, const std::function<void()>& change);
-  void layOut(int position);
+  // `moved` is the bar being placed: it goes before a bar at the same coordinate.
+  void rearrange(int position, const std::function<void()>& change, const HostCommandBar* moved = nullptr);
+  void layOut(int position, const HostCommandBar* moved = nullptr);
   void dock(HostCommandBar& bar, int position);
   void floatBar(HostCommandBar& bar);
   void placeFloating(HostCommandBar& bar);

@@ -21,7 +21,6 @@
 #include <QStatusBar>
 #include <QStringDecoder>
 #include <QTextBrowser>
-#include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -38,6 +37,14 @@ QString decode(const QByteArray& data) {
   // Not UTF-8: the documents of this system's add-ins are otherwise in a single-byte code page.
   if (utf8.hasError()) text = QString::fromLatin1(data);
   return text;
+}
+
+// HTML by its name or by how it begins; anything else is shown as the plain text it is, tags and all.
+bool isHtml(const QFileInfo& info, const QString& text) {
+  const QString suffix = info.suffix().toLower();
+  if (suffix == QLatin1String("html") || suffix == QLatin1String("htm")) return true;
+  const QString start = text.left(512).trimmed().toLower();
+  return start.startsWith(QLatin1String("<!doctype html")) || start.startsWith(QLatin1String("<html"));
 }
 
 }  // namespace
@@ -187,7 +194,7 @@ bool HostWindow::openDocument(const QString& file, bool addToRecentFiles) {
   auto* view = new QTextBrowser;
   view->setReadOnly(true);
   view->setOpenExternalLinks(true);
-  if (Qt::mightBeRichText(text)) view->setHtml(text);
+  if (isHtml(info, text)) view->setHtml(text);
   else view->setPlainText(text);
   // Relative links and images of an HTML document resolve against its folder.
   view->document()->setBaseUrl(QUrl::fromLocalFile(info.absolutePath() + QLatin1Char('/')));
