@@ -1,0 +1,157 @@
+// Quillow from installation to removal, in the real host with the real library.
+#include <functional>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include "hostapp/installer.h"
+#include "hostapp/main_window.h"
+
+using namespace quillow::hostapp;
+
+namespace {
+
+constexpr const char* kSection = "HKEY_CURRENT_USER\\Software\\Norvale Software\\Quillow";
+
+// Runs `action` on the modal window of class `className` as soon as it is the active modal window.
+// Records a failure if it never shows up.
+void whenModal(const char* className, std::function<void(QWidget*)> action, bool* seen) {
+  auto* timer = new QTimer;
+  auto waited = std::make_shared<int>(0);
+  QObject::connect(timer, &QTimer::timeout, timer, [=] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && QByteArray(modal->metaObject()->className()) == className) {
+      timer->stop();
+      timer->deleteLater();
+      *seen = true;
+      action(modal);
+    } else if (++*waited > 500) {
+      timer->stop();
+      timer->deleteLater();
+      // Nothing sensible to drive: close whatever is in the way so the test can report.
+      if (modal) modal->close();
+    }
+  });
+  timer->start(10);
+}
+
+QToolBar* quillowBar(QMainWindow& w) {
+  for (auto* tb : w.findChildren<QToolBar*>()) {
+    if (tb->objectName() == "Quillow" && !tb->isHidden()) return tb;
+  }
+  return nullptr;
+}
+
+QList<QAction*> buttons(QToolBar* tb) {
+  QList<QAction*> result;
+  for (QAction* a : tb->actions()) {
+    if (!a->isSeparator()) result << a;
+  }
+  return result;
+}
+
+}  // namespace
+
+class EndToEnd : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void fromInstallationToRemoval() {
+    QTemporaryDir profileDir;
+    QTemporaryDir addInDir;
+    qputenv("QUILLOW_HOST_PROFILE", profileDir.path().toLocal8Bit());
+    const HostProfile profile{profileDir.path()};
+    {
+      SettingsStore store(profile.settingsFile());
+      const InstallReport report =
+          installQuillow({QStringLiteral(QUILLOW_LIBRARY), QStringLiteral(QUILLOW_DATA), addInDir.path()}, store);
+      QVERIFY2(report.ok, qPrintable(report.problems.join('\n')));
+    }
+
+    // First start: the toolbar is built with its three buttons.
+    {
+      HostWindow w(profile);
+      w.start();
+      w.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&w));
+      QVERIFY2(w.startupProblems().isEmpty(), qPrintable(w.startupProblems().join('\n')));
+      QToolBar* bar = quillowBar(w);
+      QVERIFY(bar);
+      QCOMPARE(w.toolBarArea(bar), Qt::TopToolBarArea);
+      const QList<QAction*> three = buttons(bar);
+      QCOMPARE(three.size(), 3);
+      QCOMPARE(three[0]->toolTip(), QString("Practice Keyboard"));
+      QCOMPARE(three[1]->toolTip(), QString("Customize Quillow"));
+      QCOMPARE(three[2]->toolTip(), QString("About Quillow and the Typing Guide"));
+      for (QAction* a : three) QVERIFY(!a->icon().isNull());
+      QCOMPARE(w.store().read(kSection, "FirstUse"), std::string("False"));
+
+      // The practice keyboard: a drill counts four attempts for "asdf"; Alt shows them; Esc closes.
+      bool keysSeen = false, statsSeen = false;
+      QString session;
+      whenModal("quillow::frmKeys", [&](QWidget* keys) {
+        QWidget* frame = keys->findChild<QWidget*>("fraKeys");
+        QVERIFY(frame);
+        for (char c : std::string("asdf")) {
+          QTest::keyClick(frame, c);
+          QTest::qWait(150);  // past the feedback pause, during which keystrokes are dropped
+        }
+        whenModal("quillow::frmAnalyze2", [&](QWidget* stats) {
+          if (auto* label = stats->findChild<QLabel*>("lblSession")) session = label->text();
+          QTest::keyClick(stats, Qt::Key_Escape);
+        }, &statsSeen);
+        QTest::keyClick(frame, Qt::Key_Alt);
+        QTest::keyClick(frame, Qt::Key_Escape);
+      }, &keysSeen);
+      three[0]->trigger();
+      QVERIFY(keysSeen);
+      QVERIFY(statsSeen);
+      QCOMPARE(session, QString("4 keys practiced"));
+      QCOMPARE(w.store().read(kSection, "CurrentList"), std::string("1"));
+
+      bool optionsSeen = false, aboutSeen = false;
+      whenModal("quillow::frmOptions2", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); }, &optionsSeen);
+      three[1]->trigger();
+      QVERIFY(optionsSeen);
+      whenModal("quillow::frmAbout", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); }, &aboutSeen);
+      three[2]->trigger();
+      QVERIFY(aboutSeen);
+
+      // The user moves the toolbar to the bottom; quitting stores where it is.
+      w.addToolBar(Qt::BottomToolBarArea, bar);
+      QVERIFY(w.close());
+    }
+    SettingsStore store(profile.settingsFile());
+    QCOMPARE(store.read(kSection, "TBMainPosition"), std::string("3"));
+    QCOMPARE(store.read(kSection, "TBMainVisible"), std::string("True"));
+    QCOMPARE(store.read(kSection, "TBMainRowIndex"), std::string("1"));
+
+    // Second start: the toolbar is found where it was left, with no button twice.
+    HostWindow again(profile);
+    again.start();
+    again.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&again));
+    QToolBar* bar = quillowBar(again);
+    QVERIFY(bar);
+    QCOMPARE(again.toolBarArea(bar), Qt::BottomToolBarArea);
+    QCOMPARE(buttons(bar).size(), 3);
+    QCOMPARE(again.findChildren<QToolBar*>("Quillow").size(), 1);
+
+    // Removal: defaults written, toolbar and template gone, the add-in no longer registered.
+    QVERIFY(again.removeAddIn("Quillow.desQuillow"));
+    QCOMPARE(store.read(kSection, "FirstUse"), std::string("True"));
+    QCOMPARE(store.read(kSection, "TBMainPosition"), std::string("1"));
+    QCOMPARE(store.read(kSection, "TBMainTop"), std::string("-99"));
+    QTRY_COMPARE(quillowBar(again), nullptr);
+    QCOMPARE(again.application().addInCount(), std::optional<int>(0));
+    QVERIFY(again.addIns().connected().empty());
+    QVERIFY(!again.store().subkeys(kAddInsKey).contains("Quillow.desQuillow"));
+  }
+};
+
+QTEST_MAIN(EndToEnd)
+#include "e2e_test.moc"
