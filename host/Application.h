@@ -108,7 +108,8 @@ class Application {
   virtual std::shared_ptr<Template> customizationContext() = 0;
   virtual bool setCustomizationContext(const std::shared_ptr<Template>& context) = 0;
 
-  // AddIns.Add(file): loads a template as a global template (not installed unless `install`).
+  // AddIns.Add(file): loads a template as a global template. Without `install` the real host installs
+  // it, as the object model does by default; the in-memory fake of the tests leaves that to the test.
   virtual std::shared_ptr<AddIn> addAddIn(const std::string& file, std::optional<bool> install,
                                           AddInError* error) = 0;
   virtual std::optional<int> addInCount() = 0;
