@@ -2,8 +2,9 @@
 // read back. The file must hold what the row breaking makes of the text, in rows that fit the
 // practice line, and reading it back must give every kept character of the text once, in order.
 //
-// Input: the text (cp1252). An input that begins with 0xFF stands for the rest repeated past the
-// length limit of a save, so that the limit is reached without inputs of that size.
+// Input: the text (cp1252). An input that begins with 0xFF stands for a long text of plain words
+// with the rest of the input placed across the length limit of a save, so that the limit is reached
+// without inputs of that size.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -67,9 +68,15 @@ void checkRows(const std::string& file) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);
   if (size > 1 && data[0] == 0xFF) {
+    // The same run of words up to just before the limit, then the rest of the input across it:
+    // only the part near the limit differs from one such input to the next.
     const std::string unit = text.substr(1);
+    const std::size_t lead = kLimit - unit.size() / 2;
     text.clear();
-    while (text.size() <= kLimit + 1000) text += unit;
+    text.reserve(lead + unit.size());
+    while (text.size() < lead) text += "quick brown foxes jump over lazy dogs ";
+    text.resize(lead);
+    text += unit;
   }
 
   const ScratchFolder& scratch = ScratchFolder::instance();

@@ -4,7 +4,7 @@
 // "<end of List>".
 //
 // Input: [flags] [bookmark, 2 bytes little endian] [action count n] [n actions] [list file bytes]
-//   flags: 1 automatic retrieval, 2 colour, 4 sound, 8 the file repeated past 32767 lines,
+//   flags: 1 automatic retrieval, 2 colour, 4 sound, 8 the file's lines placed after 32765 others,
 //          16 list set up directly instead of through the window's initialisation.
 #include <algorithm>
 #include <cstddef>
@@ -23,8 +23,6 @@ using quillow::fuzz::ScratchFolder;
 
 constexpr int kList = 11;
 constexpr int kMaxRow = 32767;
-constexpr std::size_t kBigFileLines = kMaxRow + 100;
-constexpr std::size_t kBigFileBytes = 4u << 20;
 
 // A fixed generator: nothing here depends on the drawn keys.
 class Halves final : public quillow::RandomSource {
@@ -213,20 +211,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view actions = in.substr(0, count);
   in.remove_prefix(count);
 
-  std::string file(in);
+  std::string file;
+  std::size_t actionLimit = actions.size();
   if ((flags & 8) != 0) {
-    // Far more lines than a 16-bit reading position reaches.
-    const std::size_t perCopy = ListModel(file).nonEmpty();
-    if (perCopy > 0) {
-      const std::size_t copies = kBigFileLines / perCopy + 1;
-      if (copies * (file.size() + 2) <= kBigFileBytes) {
-        std::string big;
-        big.reserve(copies * (file.size() + 2));
-        for (std::size_t i = 0; i < copies; ++i) big.append(file).append("\r\n");
-        file = std::move(big);
-      }
-    }
+    // Plain lines up to just before the last row a 16-bit position reaches, then the input's
+    // lines across it. Every set-up reads the whole file, so such a run takes fewer actions.
+    file.reserve(3 * kMaxRow + in.size());
+    for (int i = 0; i < kMaxRow - 2; ++i) file += "x\r\n";
+    actionLimit = std::min<std::size_t>(actionLimit, 8);
   }
+  file += in;
   ScratchFolder::instance().write("list11.txt", file);
 
   ListModel model(file);
@@ -260,7 +254,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                          std::to_string(model.nonEmpty()));
   run.checkAlways();
 
-  for (const char c : actions) {
+  for (const char c : actions.substr(0, actionLimit)) {
     const auto a = static_cast<std::uint8_t>(c);
     switch (a & 7) {
       case 0: run.getNext(); break;
