@@ -147,7 +147,7 @@ std::shared_ptr<host::AddIn> HostApplication::addAddIn(const std::string& file, 
   }
   for (const auto& a : addIns_) {
     if (a->template_->path() == path) {
-      if (install) this->install(*a, *install);
+      this->install(*a, install.value_or(true));
       return a;
     }
   }

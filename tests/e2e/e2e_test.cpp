@@ -3,6 +3,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -117,9 +120,17 @@ class EndToEnd : public QObject {
       whenModal("quillow::frmOptions2", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); }, &optionsSeen);
       three[1]->trigger();
       QVERIFY(optionsSeen);
-      whenModal("quillow::frmAbout", [](QWidget* d) { QTest::keyClick(d, Qt::Key_Escape); }, &aboutSeen);
+      // The about dialog's guide button: the guide opens read-only in the host, not as a recent file.
+      whenModal("quillow::frmAbout", [](QWidget* d) {
+        auto* help = d->findChild<QPushButton*>("cmdHelp");
+        QVERIFY(help);
+        help->click();
+      }, &aboutSeen);
       three[2]->trigger();
       QVERIFY(aboutSeen);
+      QCOMPARE(w.documentArea()->subWindowList().size(), 1);
+      QCOMPARE(w.documentArea()->subWindowList()[0]->windowTitle(), QString("qlguide.doc (Read-Only)"));
+      QVERIFY(w.recentFiles().isEmpty());
 
       // The user moves the toolbar to the bottom; quitting stores where it is.
       w.addToolBar(Qt::BottomToolBarArea, bar);
