@@ -182,6 +182,7 @@ void Practice::refreshSoundPaths() {
 }
 
 void Practice::SetUpList() {
+  ++setUps_;
   state_.inputReady = true;
   setCurrentRow(0);
   ThemeColors theme = view_.themeColors();
@@ -343,6 +344,7 @@ void Practice::playMiss() {
 }
 
 void Practice::JudgeDrillKey(int code) {
+  const unsigned setUps = setUps_;
   state_.keyStats.addAttempt(state_.currentKey);
   SetKeyForeColor(state_.currentKey, colors::kButtonText);
 
@@ -360,9 +362,16 @@ void Practice::JudgeDrillKey(int code) {
     state_.keyStats.addMiss(state_.targetKey);
   }
 
+  const KeyIndex flashed = state_.currentKey;
   pause(state_, services_.waiter, kDrillPause);
   // The window may have closed during the pause: its labels are gone and no target is wanted.
   if (closed_) return;
+  // Another list was chosen during the pause. Its set-up gave the flashed key its caption colour
+  // back and drew its own target; only the flash remains to be cleared.
+  if (setUps_ != setUps) {
+    SetKeyBackColor(flashed, colors::kButtonFace);
+    return;
+  }
 
   if (state_.currentKey == kSpacebarKey) SetKeyForeColor(kSpacebarKey, colors::kButtonText);
   SetKeyBackColor(state_.currentKey, colors::kButtonFace);
@@ -372,6 +381,7 @@ void Practice::JudgeDrillKey(int code) {
 // ---- Text practice ---------------------------------------------------------------------------------
 
 void Practice::JudgeTextKey(int code) {
+  const unsigned setUps = setUps_;
   state_.currentKey = findKeyIndex(module_.keyTable, module_.letters, code);
 
   // L is the stored line's length, blanks included; p the 1-based position to be typed next.
@@ -395,7 +405,11 @@ void Practice::JudgeTextKey(int code) {
     input_.assign(view_.inputText());
     input_.push_back(static_cast<char>(code));
     view_.setInputText(input_);
-    if (lastTyped) pause(state_, services_.waiter, kTextPause);
+    if (lastTyped) {
+      pause(state_, services_.waiter, kTextPause);
+      // Another list was chosen meanwhile: nothing is flashed yet, and this line is no longer shown.
+      if (setUps_ != setUps) return;
+    }
     playHit();
     if (state_.colorEnabled) {
       if (state_.currentKey == kSpacebarKey) SetKeyForeColor(state_.currentKey, colors::kGreen);
@@ -410,8 +424,15 @@ void Practice::JudgeTextKey(int code) {
     }
   }
 
+  const KeyIndex flashed = state_.currentKey;
   pause(state_, services_.waiter, kTextPause);
   if (closed_) return;
+  // Another list was chosen during the flash; its set-up gave the flashed key its caption colour
+  // back, and a drill's new target must keep its mark.
+  if (setUps_ != setUps) {
+    SetKeyBackColor(flashed, colors::kButtonFace);
+    return;
+  }
   // Restored whatever the colour switch says, so that a switch changed mid-flash leaves no colour.
   SetKeyForeColor(state_.currentKey, colors::kButtonText);
   SetKeyBackColor(state_.currentKey, colors::kButtonFace);
@@ -455,8 +476,10 @@ void Practice::KeyPress(int code) {
   }
   if (!state_.inputReady) return;
   if (textList) {
+    const unsigned setUps = setUps_;
     JudgeTextKey(code);
-    if (!closed_) AutoAdvanceLine();
+    // A list chosen during the judge's pause has set up its own first line (or a drill).
+    if (!closed_ && setUps_ == setUps) AutoAdvanceLine();
   } else {
     JudgeDrillKey(code);
   }

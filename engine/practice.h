@@ -111,6 +111,9 @@ class Practice {
   PracticeServices services_;
   std::int16_t currentRow_ = 0;
   bool closed_ = false;
+  // Counts list set-ups. A pause lets the user choose another list; a judge that finds this
+  // changed after its pause leaves the new list's session as it was set up.
+  unsigned setUps_ = 0;
   // Built at every list set-up, so that judging a keystroke creates no text.
   std::string hitSound_, missSound_;
   // Reused for the hint box text and the input line, keeping their capacity between keystrokes.
