@@ -9,7 +9,8 @@
 //   flags: 1 sound, 2 colour, 4 help, 8 automatic retrieval, 16/32 which list file.
 //   control: bit 0 the event arrives during the pause of the one before, when a pause is running;
 //            bits 1-2 the kind: 0 keystroke (16-bit code), 1 key down (low byte), 2 a click on the
-//            sound link, help link or close link (code mod 3), 3 list change to list code mod 23 + 1.
+//            sound link, help link or close link (code mod 3), 3 list change to list code mod 23 + 1
+//            (during a pause too: the mouse wheel over the list changes it).
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -105,6 +106,7 @@ class Routing {
     checkWindow("opened");
     while (events_.size() >= 3) {
       const Event e = pop();
+      setUpInPause_ = false;
       handle(e, false);
       if (w_.view->closed > 0) {
         QUILLOW_FUZZ_CHECK(w_.practice->closed(), "window closed without its closing steps");
@@ -135,9 +137,9 @@ class Routing {
   void deliverNested() {
     if (w_.practice->closed() || events_.size() < 3 || (events_[0] & 1) == 0) return;
     const Event e = pop();
-    ++depth_;
+    const int changesBefore = listChanges_;
     handle(e, true);
-    --depth_;
+    if (listChanges_ != changesBefore) setUpInPause_ = true;
   }
 
   void handle(const Event& e, bool nested) {
@@ -156,11 +158,13 @@ class Routing {
           default: w_.view->closeWindow(); break;
         }
         break;
-      case 3:
-        // The list is chosen with the mouse while nothing else runs; during a pause the list's
-        // popup cannot be open, so a nested one is left out.
-        if (!nested) w_.view->selectListIndex(e.code % quillow::kListCount);
+      case 3: {
+        // Also during a pause: a turn of the mouse wheel over the list changes it.
+        const int before = w_.view->selected;
+        w_.view->selectListIndex(e.code % quillow::kListCount);
+        if (w_.view->selected != before) ++listChanges_;
         break;
+      }
     }
   }
 
@@ -170,6 +174,7 @@ class Routing {
     const bool text = state.listNumber > quillow::kLastDrillList;
     const bool ready = state.inputReady;
     const int target = state.targetKey;
+    const int changesBefore = listChanges_;
     w_.practice->KeyPress(e.code);
     const std::string what = describe(e) + " in list " + std::to_string(state.listNumber);
 
@@ -197,7 +202,10 @@ class Routing {
                          "a keystroke during a pause was judged: " + what);
       return;
     }
-    QUILLOW_FUZZ_CHECK(!nested || depth_ == 0, "judged during a pause: " + what);
+    // A list set up during a pause opens the input for its new session; otherwise the judge
+    // never runs inside itself.
+    QUILLOW_FUZZ_CHECK(!nested || setUpInPause_, "judged during a pause: " + what);
+    if (listChanges_ != changesBefore) return;  // the counters belong to the new session
     if (!text) {
       // Every drill keystroke is one attempt at the target.
       const auto t = static_cast<std::size_t>(target);
@@ -243,7 +251,8 @@ class Routing {
 
   PracticeWindow& w_;
   std::string_view events_;
-  int depth_ = 0;
+  int listChanges_ = 0;
+  bool setUpInPause_ = false;  // since the current top-level event began
 };
 
 }  // namespace
