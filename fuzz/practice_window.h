@@ -3,8 +3,11 @@
 // keyboard and host of the unit tests, with its add-in folder in the scratch folder. The window can
 // be closed and opened again as often as a run wants; the module state outlives it, as it does in
 // the add-in.
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/practice.h"
 #include "fake_host.h"
@@ -13,6 +16,41 @@
 #include "support.h"
 
 namespace quillow::fuzz {
+
+// The drawn keyboard, built once per process: building it takes longer than most runs. Every
+// window starts from it in the normal colours, as a newly drawn one would.
+class Keyboard {
+ public:
+  static Keyboard& instance() {
+    static Keyboard keyboard;
+    return keyboard;
+  }
+  KeyLabel* byName(std::string_view name) const {
+    const auto it = byName_.find(name);
+    return it == byName_.end() ? nullptr : it->second;
+  }
+  testing::FakeLabel& key(int k) const { return *keys_[static_cast<std::size_t>(k)]; }
+  void redraw() {
+    for (auto& [name, label] : fake_.labels) {
+      label->setForeColor(colors::kButtonText);
+      label->setBackColor(colors::kButtonFace);
+      label->foreHistory.clear();
+      label->backHistory.clear();
+    }
+  }
+
+ private:
+  Keyboard() {
+    for (auto& [name, label] : fake_.labels) byName_.emplace(name, label.get());
+    for (int k = 1; k <= kKeyTableSize; ++k) {
+      keys_[static_cast<std::size_t>(k)] =
+          fake_.labels.at(kKeyTableEntries[static_cast<std::size_t>(k - 1)].label).get();
+    }
+  }
+  testing::FakeKeyboard fake_;
+  std::unordered_map<std::string_view, testing::FakeLabel*> byName_;
+  std::array<testing::FakeLabel*, kKeyTableSize + 1> keys_{};
+};
 
 class PracticeWindow {
  public:
@@ -24,25 +62,22 @@ class PracticeWindow {
   // A new window on the module state, initialised as the window's first showing does.
   void open() {
     replaceWindow();
-    practice->Initialise([this](std::string_view name) { return keyboard->byName(name); });
+    practice->Initialise(labelByName());
   }
 
   // A new window whose list `list` is set up directly, without the settings or the catalogue.
   void setUpDirectly(int list) {
     replaceWindow();
-    buildKeyTable(module.keyTable, module.letters, [this](std::string_view name) { return keyboard->byName(name); });
+    buildKeyTable(module.keyTable, module.letters, labelByName());
     module.session.listNumber = static_cast<std::int16_t>(list);
     practice->SetUpList();
   }
 
   // Key label k (1..96) of the current window.
-  testing::FakeLabel& key(int k) {
-    return *keyboard->labels.at(kKeyTableEntries[static_cast<std::size_t>(k - 1)].label);
-  }
+  testing::FakeLabel& key(int k) { return Keyboard::instance().key(k); }
 
   RandomSource& random_;
   testing::FakeHost host;
-  std::unique_ptr<testing::FakeKeyboard> keyboard;
   ModuleState module;
   testing::FakeClock clock;
   testing::FakeWaiter waiter;
@@ -52,13 +87,16 @@ class PracticeWindow {
   std::unique_ptr<Practice> practice;
 
  private:
+  static std::function<KeyLabel*(std::string_view)> labelByName() {
+    return [](std::string_view name) { return Keyboard::instance().byName(name); };
+  }
   // The old window is gone before the new one starts, as with a modal window shown again: its
   // labels go with it, and the new one is drawn in the normal colours.
   void replaceWindow() {
     practice.reset();
     module.keyTable.clear();
+    Keyboard::instance().redraw();
     view = std::make_unique<testing::FakeView>();
-    keyboard = std::make_unique<testing::FakeKeyboard>();
     practice = std::make_unique<Practice>(module, *view, options,
                                           PracticeServices{clock, waiter, sound, random_});
     view->onSelectionChanged = [this] { practice->ListChanged(); };
