@@ -77,6 +77,7 @@ frmKeys::frmKeys(ModuleState& module, host::Application& app, KeysWindowServices
     const auto it = keys_.find(name);
     return it == keys_.end() ? nullptr : it->second;
   });
+  hint_->place();
   // The first keystroke must not wait for a sound file to load.
   if (ownPlayer != nullptr) {
     const std::string folder = options_->AppPath();
@@ -163,7 +164,9 @@ void frmKeys::buildBottomRow() {
   lists_->installEventFilter(this);
   elements_.emplace("cboLists", lists_);
   connect(lists_, &QComboBox::currentIndexChanged, this, [this](int) {
-    if (!closingDone_) practice_->ListChanged();
+    if (closingDone_) return;
+    practice_->ListChanged();
+    hint_->place();
   });
   setTabOrder(lists_, frame_);
 
@@ -281,7 +284,9 @@ void frmKeys::showStatistics() {
 // ---- Events ----------------------------------------------------------------------------------------
 
 void frmKeys::onCharacter(int code) {
-  if (!closingDone_) practice_->KeyPress(code);
+  if (closingDone_) return;
+  practice_->KeyPress(code);
+  hint_->place();
 }
 
 void frmKeys::runClosingSteps() {

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include <QFontInfo>
-#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -41,6 +40,10 @@ DesignLabel::DesignLabel(QWidget* parent) : QLabel(parent) {
   // Captions are shown exactly as given: no markup, no mnemonics.
   setTextFormat(Qt::PlainText);
   setFocusPolicy(Qt::NoFocus);
+  staticCaption_.setTextFormat(Qt::PlainText);
+  staticCaption_.setPerformanceHint(QStaticText::AggressiveCaching);
+  // An opaque label paints every pixel itself, so nothing behind it is painted first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void DesignLabel::setFore(OleColor color) {
@@ -63,6 +66,7 @@ void DesignLabel::setBorder(bool border, OleColor color) {
 
 void DesignLabel::setTransparent(bool transparent) {
   transparent_ = transparent;
+  setAttribute(Qt::WA_OpaquePaintEvent, !transparent);
   setAttribute(Qt::WA_TranslucentBackground, transparent);
   update();
 }
@@ -78,7 +82,27 @@ void DesignLabel::setAlignment(keyboard::Alignment align, bool verticalCentre) {
 void DesignLabel::setCaption(const std::string& caption) {
   if (caption == caption_ && !text().isNull()) return;
   caption_ = caption;
-  QLabel::setText(QString::fromStdString(cp1252::toUtf8(caption)));
+  const QString text = QString::fromStdString(cp1252::toUtf8(caption));
+  QLabel::setText(text);
+  staticCaption_.setText(text);
+  layoutStale_ = true;
+}
+
+void DesignLabel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) layoutStale_ = true;
+  QLabel::changeEvent(event);
+}
+
+void DesignLabel::prepareCaption() {
+  if (!layoutStale_) return;
+  staticCaption_.prepare(QTransform(), font());
+  layoutStale_ = false;
+}
+
+QSizeF DesignLabel::captionSize() {
+  if (caption_.empty()) return {};
+  prepareCaption();
+  return staticCaption_.size();
 }
 
 void DesignLabel::paintEvent(QPaintEvent* /*event*/) {
@@ -87,16 +111,23 @@ void DesignLabel::paintEvent(QPaintEvent* /*event*/) {
   const QRect r = rect();
   if (!transparent_) painter.fillRect(r, resolveColor(back_, pal));
   if (border_) {
-    painter.setPen(QPen(resolveColor(borderColor_, pal), 1));
-    painter.setBrush(Qt::NoBrush);
+    painter.setPen(resolveColor(borderColor_, pal));
     painter.drawRect(r.adjusted(0, 0, -1, -1));
   }
-  const QString& caption = text();
-  if (caption.isEmpty()) return;
+  if (caption_.empty()) return;
+  prepareCaption();
+  // A pixel inside the border on every side, as the forms draw their captions.
+  const QRectF inner = QRectF(r.adjusted(1, 1, -1, -1));
+  const QSizeF size = staticCaption_.size();
+  double x = inner.left();
+  if (align_ & Qt::AlignRight) x = inner.right() - size.width();
+  if (align_ & Qt::AlignHCenter) x = inner.left() + (inner.width() - size.width()) / 2;
+  const double y = (align_ & Qt::AlignVCenter) ? inner.top() + (inner.height() - size.height()) / 2 : inner.top();
+  // A caption longer than its box is cut at the box, not drawn over the border.
+  if (size.width() > inner.width() || size.height() > inner.height()) painter.setClipRect(inner);
   painter.setFont(font());
   painter.setPen(isEnabled() ? resolveColor(fore_, pal) : pal.color(QPalette::Disabled, QPalette::WindowText));
-  // A pixel inside the border on every side, as the forms draw their captions.
-  painter.drawText(r.adjusted(1, 1, -1, -1), static_cast<int>(align_) | Qt::TextSingleLine, caption);
+  painter.drawStaticText(QPointF(x, y), staticCaption_);
 }
 
 // ---- KeyLabelWidget --------------------------------------------------------------------------------
@@ -136,24 +167,27 @@ HintBox::HintBox(const keyboard::LayoutElement& e, double zoom, QWidget* parent)
 
 void HintBox::setText(const std::string& text) {
   setCaption(text);
-  // The text's advance in pixels of the magnified font, back into design points.
-  const double textPixels = QFontMetricsF(font()).horizontalAdvance(QLabel::text());
+  // The text's width in pixels of the magnified font, back into design points.
   const double pixelsPerPoint = pointsToPixels(1.0, zoom_);
-  width_ = textPixels / pixelsPerPoint + 2 * kHintMargin;
-  place();
+  width_ = captionSize().width() / pixelsPerPoint + 2 * kHintMargin;
+  moved_ = true;
 }
 
 void HintBox::setDesignLeft(double left) {
   left_ = left;
-  place();
+  moved_ = true;
 }
 
 void HintBox::setDesignTop(double top) {
   top_ = top;
-  place();
+  moved_ = true;
 }
 
-void HintBox::place() { setGeometry(designRect(left_, top_, width_, height_, zoom_)); }
+void HintBox::place() {
+  if (!moved_) return;
+  moved_ = false;
+  setGeometry(designRect(left_, top_, width_, height_, zoom_));
+}
 
 // ---- LinkLabel -------------------------------------------------------------------------------------
 

@@ -7,6 +7,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QStaticText>
 
 #include "engine/colors.h"
 #include "engine/keytable.h"
@@ -37,12 +38,19 @@ class DesignLabel : public QLabel {
   // The caption as cp1252 bytes; the widget shows its Unicode form.
   void setCaption(const std::string& caption);
   const std::string& captionBytes() const { return caption_; }
+  // The caption's size in pixels as it is drawn.
+  QSizeF captionSize();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   std::string caption_;
+  // The caption laid out once and drawn many times: keys are repainted at every flash.
+  void prepareCaption();
+  QStaticText staticCaption_;
+  bool layoutStale_ = true;
   OleColor fore_ = colors::kButtonText;
   OleColor back_ = colors::kButtonFace;
   OleColor borderColor_ = colors::kBlack;
@@ -73,6 +81,10 @@ class KeyLabelWidget final : public DesignLabel, public KeyLabel {
 
 // lblHelp: the finger hint. It is a text box that sizes itself to its text; its position and width
 // are kept in design points, because that is what the drill engine computes with.
+//
+// A new target moves the box in up to four steps (top, text, left, top again). Each move of a visible
+// widget repaints the keys it uncovers, so the steps are gathered and the box is placed once, by
+// place(), when the engine has finished with it.
 class HintBox final : public DesignLabel {
  public:
   HintBox(const keyboard::LayoutElement& element, double zoom, QWidget* parent);
@@ -83,11 +95,13 @@ class HintBox final : public DesignLabel {
   double designTop() const { return top_; }
   void setDesignLeft(double left);
   void setDesignTop(double top);
+  // Moves and sizes the box to the design values set since the last call.
+  void place();
 
  private:
-  void place();
   double zoom_;
   double left_, top_, width_, height_;
+  bool moved_ = true;
 };
 
 // The four links under the keyboard: underlined, centred, clickable.

@@ -1,0 +1,241 @@
+// The practice keyboard's responsiveness: a keystroke from the key event on the keyboard frame to
+// the flash colour on the key label, the whole keystroke with its repaint, opening the window, and
+// the CPU a practice run costs with its real pauses.
+//
+// Goals: under 0.5 ms per keystroke, under 25 ms to open, under 0.7 ms of CPU per keystroke over
+// 500 keystrokes including their feedback pauses.
+//
+//   QT_QPA_PLATFORM=offscreen bench_window
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QTemporaryDir>
+
+#include "engine/practice.h"
+#include "keyboard/frm_keys.h"
+#include "keyboard/key_widgets.h"
+#include "platform/qt/event_waiter.h"
+#include "settings/options.h"
+#include "tools/render/memory_host.h"
+
+using namespace quillow;
+using Clocked = std::chrono::steady_clock;
+
+namespace {
+
+#ifndef QUILLOW_DATA_DIR
+#define QUILLOW_DATA_DIR "data"
+#endif
+
+// A fixed-seed generator, so every run practises the same targets.
+class SeededRandom final : public RandomSource {
+ public:
+  double next() override {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state_ >> 11) * (1.0 / 9007199254740992.0);
+  }
+
+ private:
+  std::uint64_t state_ = 0x5eed;
+};
+
+// The feedback pause cut to nothing: events are still processed once, so the flash is painted,
+// and `onWait` marks the moment the flash colour has been set.
+class ZeroWaiter final : public Waiter {
+ public:
+  void wait(double /*seconds*/) override {
+    if (onWait) onWait();
+    inner_.wait(0);
+  }
+  std::function<void()> onWait;
+
+ private:
+  EventLoopWaiter inner_;
+};
+
+// An add-in folder with the shipped lists and an in-memory store pointing at it.
+struct Fixture {
+  QTemporaryDir dir;
+  tools::MemoryHost host;
+  ModuleState module;
+  SeededRandom random;
+
+  explicit Fixture(int list) {
+    const QDir data(QStringLiteral(QUILLOW_DATA_DIR));
+    for (const QString& f : data.entryList({QStringLiteral("*.txt"), QStringLiteral("*.wav")}, QDir::Files)) {
+      QFile::copy(data.filePath(f), QDir(dir.path()).filePath(f));
+    }
+    const std::string section = kSettingsSection;
+    host.setSetting(section, "InstallPath", dir.path().toStdString() + "/");
+    host.setSetting(section, "UseSound", "False");
+    host.setSetting(section, "UseColor", "True");
+    host.setSetting(section, "UseHelp", "True");
+    host.setSetting(section, "AutoRetrieve", "True");
+    host.setSetting(section, "Theme", "1");
+    host.setSetting(section, "CurrentList", std::to_string(list));
+  }
+};
+
+void press(QWidget* frame, char ch) {
+  const QString text(QChar::fromLatin1(ch));
+  QKeyEvent down(QEvent::KeyPress, QChar::fromLatin1(ch).toUpper().unicode(), Qt::NoModifier, text);
+  QCoreApplication::sendEvent(frame, &down);
+  QKeyEvent up(QEvent::KeyRelease, QChar::fromLatin1(ch).toUpper().unicode(), Qt::NoModifier, text);
+  QCoreApplication::sendEvent(frame, &up);
+}
+
+double cpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Key event on the frame → flash colour set on the label (the drill judge reaches its pause).
+void BM_KeyEventToFlash(benchmark::State& state) {
+  Fixture f(10);
+  ZeroWaiter waiter;
+  frmKeys window(f.module, f.host, KeysWindowServices{systemClock(), f.random, &waiter, nullptr});
+  window.show();
+  QCoreApplication::processEvents();
+  Clocked::time_point start, flashed;
+  waiter.onWait = [&] { flashed = Clocked::now(); };
+  const char keys[] = "asdfjkl;ghqwertyuiop";
+  std::size_t i = 0;
+  for (auto _ : state) {
+    start = Clocked::now();
+    press(window.keyboardFrame(), keys[i++ % (sizeof keys - 1)]);
+    state.SetIterationTime(std::chrono::duration<double>(flashed - start).count());
+  }
+  window.reject();
+}
+BENCHMARK(BM_KeyEventToFlash)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Counts the widgets painted, the measure of how much a keystroke disturbs the window.
+class PaintCounter final : public QObject {
+ public:
+  long paints = 0;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return QObject::eventFilter(watched, event);
+  }
+};
+
+// A whole drill keystroke with a zero-length pause: judge, flash painted, restore, next target.
+void BM_DrillKeystroke(benchmark::State& state) {
+  Fixture f(10);
+  ZeroWaiter waiter;
+  frmKeys window(f.module, f.host, KeysWindowServices{systemClock(), f.random, &waiter, nullptr});
+  window.show();
+  QCoreApplication::processEvents();
+  PaintCounter counter;
+  QCoreApplication::instance()->installEventFilter(&counter);
+  const char keys[] = "asdfjkl;ghqwertyuiop";
+  std::size_t i = 0;
+  for (auto _ : state) {
+    press(window.keyboardFrame(), keys[i++ % (sizeof keys - 1)]);
+    QCoreApplication::processEvents();
+  }
+  QCoreApplication::instance()->removeEventFilter(&counter);
+  state.counters["widgets_painted_per_keystroke"] =
+      static_cast<double>(counter.paints) / static_cast<double>(state.iterations());
+  window.reject();
+}
+BENCHMARK(BM_DrillKeystroke)->Unit(benchmark::kMicrosecond);
+
+// A whole text keystroke: judged, appended to the input line, lines fetched as they complete.
+void BM_TextKeystroke(benchmark::State& state) {
+  Fixture f(20);
+  ZeroWaiter waiter;
+  frmKeys window(f.module, f.host, KeysWindowServices{systemClock(), f.random, &waiter, nullptr});
+  window.show();
+  QCoreApplication::processEvents();
+  std::size_t pos = 0;
+  for (auto _ : state) {
+    const std::string& line = window.phraseText();
+    const std::string& typed = window.inputText();
+    pos = typed.size();
+    press(window.keyboardFrame(), pos < line.size() ? line[pos] : 'x');
+    QCoreApplication::processEvents();
+  }
+  window.reject();
+}
+BENCHMARK(BM_TextKeystroke)->Unit(benchmark::kMicrosecond);
+
+// Opening: build, initialise (settings, key table, list set-up, catalogue) and the first paint.
+void BM_OpenWindow(benchmark::State& state) {
+  Fixture f(20);
+  ZeroWaiter waiter;
+  for (auto _ : state) {
+    const auto start = Clocked::now();
+    auto window = std::make_unique<frmKeys>(f.module, f.host,
+                                            KeysWindowServices{systemClock(), f.random, &waiter, nullptr});
+    window->show();
+    benchmark::DoNotOptimize(window->grab());
+    state.SetIterationTime(std::chrono::duration<double>(Clocked::now() - start).count());
+    window->reject();
+    window.reset();
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_OpenWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
+
+// 500 drill keystrokes with the real 0.09 s pauses in a nested event loop: CPU per keystroke.
+void BM_PractiseWithRealPauses(benchmark::State& state) {
+  constexpr int kKeystrokes = 500;
+  Fixture f(10);
+  frmKeys window(f.module, f.host, KeysWindowServices{systemClock(), f.random, nullptr, nullptr});
+  window.show();
+  QCoreApplication::processEvents();
+  const char keys[] = "asdfjkl;ghqwertyuiop";
+  double cpu = 0;
+  for (auto _ : state) {
+    const double before = cpuSeconds();
+    for (int i = 0; i < kKeystrokes; ++i) press(window.keyboardFrame(), keys[i % (sizeof keys - 1)]);
+    cpu = cpuSeconds() - before;
+  }
+  state.counters["cpu_ms_per_keystroke"] = cpu * 1000.0 / kKeystrokes;
+  window.reject();
+}
+BENCHMARK(BM_PractiseWithRealPauses)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The pause alone: 100 waits of 0.09 s with nothing to do, the share of the waiting itself.
+void BM_IdlePause(benchmark::State& state) {
+  Fixture f(10);
+  frmKeys window(f.module, f.host, KeysWindowServices{systemClock(), f.random, nullptr, nullptr});
+  window.show();
+  QCoreApplication::processEvents();
+  EventLoopWaiter waiter;
+  double cpu = 0;
+  for (auto _ : state) {
+    const double before = cpuSeconds();
+    for (int i = 0; i < 100; ++i) waiter.wait(kDrillPause);
+    cpu = cpuSeconds() - before;
+  }
+  state.counters["cpu_ms_per_pause"] = cpu * 1000.0 / 100;
+  window.reject();
+}
+BENCHMARK(BM_IdlePause)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
