@@ -296,6 +296,8 @@ void BarDock::sync(HostCommandBar& bar) const {
   BarState& s = bar.state_;
   if (bar.floating_) {
     s.position = kPositionFloating;
+    // Until the main window is on screen a floating bar is not placed yet: its state is the truth.
+    if (!window_->isVisible()) return;
     s.visible = !bar.floating_->isHidden();
     const QPoint at = bar.floating_->pos() - origin();
     s.left = at.x();
@@ -408,14 +410,29 @@ void BarDock::floatBar(HostCommandBar& bar) {
   }
   bar.state_.position = kPositionFloating;
   placeFloating(bar);
-  bar.floating_->setVisible(bar.state_.visible);
+}
+
+void BarDock::windowShown() {
+  for (const auto& w : shown_) {
+    const auto b = w.lock();
+    // Only bars still waiting for their first place: the others are where the user left them.
+    if (b && b->floating_ && !b->floating_->property("placed").toBool()) placeFloating(*b);
+  }
 }
 
 void BarDock::placeFloating(HostCommandBar& bar) {
   QWidget* frame = bar.floating_;
+  // Placed relative to the main window, so not before the main window has its own place; until
+  // then nothing flashes up on the screen.
+  if (!window_->isVisible()) {
+    frame->hide();
+    return;
+  }
   const QSize least = frame->minimumSizeHint();
   frame->resize(std::max(bar.state_.width, least.width()), std::max(bar.state_.height, least.height()));
   frame->move(origin() + QPoint(bar.state_.left, bar.state_.top));
+  frame->setVisible(bar.state_.visible);
+  frame->setProperty("placed", true);
 }
 
 bool BarDock::setPosition(HostCommandBar& bar, int position) {
@@ -472,8 +489,9 @@ void BarDock::setSize(HostCommandBar& bar, std::optional<std::int32_t> width, st
 }
 
 void BarDock::setVisible(HostCommandBar& bar, bool visible) {
+  if (bar.floating_) sync(bar);
   bar.state_.visible = visible;
-  if (bar.floating_) bar.floating_->setVisible(visible);
+  if (bar.floating_) placeFloating(bar);
   else if (bar.toolbar_) bar.toolbar_->setVisible(visible);
 }
 

@@ -180,6 +180,9 @@ class BarDock final : public QObject {
   // Takes the toolbar away, keeping its last place in the bar's state.
   void hide(HostCommandBar& bar);
 
+  // The main window has come on screen: floating bars take their places.
+  void windowShown();
+
   // Called with the clicked button.
   std::function<void(const std::shared_ptr<HostButton>&)> onClick;
 

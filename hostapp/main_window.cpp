@@ -123,6 +123,11 @@ void HostWindow::closeEvent(QCloseEvent* event) {
   event->accept();
 }
 
+void HostWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  dock_->windowShown();
+}
+
 void HostWindow::finish() {
   if (finished_) return;
   finished_ = true;

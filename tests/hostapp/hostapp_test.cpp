@@ -372,6 +372,25 @@ class HostAppTest : public QObject {
     QVERIFY(app.addCommandBar("Three", true));  // the name is free again; temporary this time
   }
 
+  void aBarFloatedBeforeTheWindowShowsTakesItsPlaceWithTheWindow() {
+    Profile p;
+    HostWindow w(p.host());
+    w.start();
+    w.move(200, 100);
+    const auto bar = w.application().addCommandBar("Early", false);
+    QVERIFY(bar && bar->setVisible(true) && bar->setLeft(50) && bar->setTop(30));
+    QCOMPARE(bar->left(), std::optional<std::int32_t>(50));
+    QCOMPARE(bar->visible(), std::optional<bool>(true));
+    QToolBar* tb = w.application().findBar("Early")->toolbar();
+    QVERIFY(!tb->window()->isVisible());  // nothing on screen before the host window
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QVERIFY(tb->window()->isVisible());
+    QCOMPARE(tb->window()->pos(), w.mapToGlobal(QPoint(50, 30)));
+    QCOMPARE(bar->left(), std::optional<std::int32_t>(50));
+    QCOMPARE(bar->top(), std::optional<std::int32_t>(30));
+  }
+
   void addInsLoadAtStartUpAndBadEntriesAreReportedOnce() {
     Profile p;
     p.registerAddIn("Test.Missing", "/nonexistent/folder/missing.so");
