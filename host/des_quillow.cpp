@@ -72,18 +72,18 @@ void desQuillow::BuildToolbar() {
     toolbar_ = GetCommandBar(app, kToolbarName, true, *pos, true, layout);
   });
 
-  struct Spec {
+  struct Button {
     const char* tag;
     int face;
     const char* tip;
     std::shared_ptr<host::CommandBarButton>* slot;
   };
-  const Spec buttons[] = {
+  const Button buttons[] = {
       {kKeysButtonTag, kKeysButtonFace, kKeysButtonTip, &keysBtn_},
       {kOptionsButtonTag, kOptionsButtonFace, kOptionsButtonTip, &optsBtn_},
       {kHelpButtonTag, kHelpButtonFace, kHelpButtonTip, &helpBtn_},
   };
-  for (const Spec& b : buttons) {
+  for (const Button& b : buttons) {
     guarded([&] {
       ButtonLook look;
       look.face = b.face;
