@@ -119,7 +119,7 @@ void BM_KeyEventToFlash(benchmark::State& state) {
   }
   window.reject();
 }
-BENCHMARK(BM_KeyEventToFlash)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyEventToFlash)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(5000);
 
 // Counts the widgets painted, the measure of how much a keystroke disturbs the window.
 class PaintCounter final : public QObject {

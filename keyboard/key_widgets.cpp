@@ -84,12 +84,20 @@ void DesignLabel::setCaption(const std::string& caption) {
   caption_ = caption;
   const QString text = QString::fromStdString(cp1252::toUtf8(caption));
   QLabel::setText(text);
+  if (const auto cached = captionCache_.find(caption); cached != captionCache_.end()) {
+    staticCaption_ = cached->second;
+    layoutStale_ = false;
+    return;
+  }
   staticCaption_.setText(text);
   layoutStale_ = true;
 }
 
 void DesignLabel::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange) layoutStale_ = true;
+  if (event->type() == QEvent::FontChange) {
+    layoutStale_ = true;
+    captionCache_.clear();
+  }
   QLabel::changeEvent(event);
 }
 
@@ -97,6 +105,9 @@ void DesignLabel::prepareCaption() {
   if (!layoutStale_) return;
   staticCaption_.prepare(QTransform(), font());
   layoutStale_ = false;
+  if (cacheLimit_ == 0) return;
+  if (captionCache_.size() >= cacheLimit_) captionCache_.clear();
+  captionCache_.emplace(caption_, staticCaption_);
 }
 
 QSizeF DesignLabel::captionSize() {
@@ -162,6 +173,8 @@ HintBox::HintBox(const keyboard::LayoutElement& e, double zoom, QWidget* parent)
   setBack(e.back);
   setBorder(e.border, e.borderColor);
   setAlignment(keyboard::Alignment::Left, true);
+  // Seventeen different hints cover every key.
+  setCaptionCacheLimit(32);
   place();
 }
 

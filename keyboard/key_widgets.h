@@ -3,6 +3,7 @@
 // border and caption, with colours kept as OleColor values and resolved against the palette only
 // while painting, so a change of the desktop's colours shows at the next repaint.
 #include <functional>
+#include <map>
 #include <string>
 
 #include <QFrame>
@@ -40,6 +41,9 @@ class DesignLabel : public QLabel {
   const std::string& captionBytes() const { return caption_; }
   // The caption's size in pixels as it is drawn.
   QSizeF captionSize();
+  // Keeps the laid-out form of up to `limit` captions, for a label that shows the same few texts
+  // over and over.
+  void setCaptionCacheLimit(std::size_t limit) { cacheLimit_ = limit; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -51,6 +55,8 @@ class DesignLabel : public QLabel {
   void prepareCaption();
   QStaticText staticCaption_;
   bool layoutStale_ = true;
+  std::size_t cacheLimit_ = 0;
+  std::map<std::string, QStaticText, std::less<>> captionCache_;
   OleColor fore_ = colors::kButtonText;
   OleColor back_ = colors::kButtonFace;
   OleColor borderColor_ = colors::kBlack;
