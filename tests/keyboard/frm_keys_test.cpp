@@ -376,6 +376,13 @@ class FrmKeysTest : public QObject {
     QCOMPARE(env.module.keyTable.item(83), static_cast<KeyLabel*>(again->keyLabel("lblDollarAnd4")));
   }
 
+  void aWindowDestroyedWithoutClosingLeavesNoKeyPointingAtIt() {
+    Env env;
+    env.open(1).reset();
+    QCOMPARE(env.module.keyTable.count(), 0);
+    QCOMPARE(env.writesOf("CurrentList"), 0);  // nothing was closed, so nothing was stored
+  }
+
   void escDuringAPauseClosesAndTheJudgeFinishesHarmlessly() {
     Env env;
     env.random = ScriptedRandom({drawList1(1)});
