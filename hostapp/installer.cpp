@@ -19,11 +19,15 @@ constexpr const char* kVersion = "3.01";
 constexpr const char* kFriendlyName = "Lakemoor! Quillow";
 constexpr const char* kDescription = "Integrated touch-typing tutor for Microsoft Word.";
 
-// The add-in's defaults, in the order it writes them itself when it is removed.
+// The add-in's defaults, in the order it writes them itself when it is removed, then the practice
+// settings a newcomer starts with: sound, colour feedback and finger hints on, the next line fetched
+// as soon as one is typed, the default theme. Each is written only while it is missing.
 const std::pair<const char*, const char*> kFirstValues[] = {
     {"FirstUse", "True"},      {"TBMainHeight", "51"},   {"TBMainWidth", "85"},
     {"TBMainTop", "-99"},      {"TBMainLeft", "0"},      {"TBMainPosition", "1"},
     {"TBMainRowIndex", "-1"},  {"TBMainVisible", "True"},
+    {"UseSound", "True"},      {"UseColor", "True"},     {"UseHelp", "True"},
+    {"AutoRetrieve", "True"},  {"Theme", "1"},
 };
 
 bool copyFile(const QString& from, const QString& to) {
