@@ -1,7 +1,22 @@
 #include "hostapp/settings_store.h"
 
+#include <QLockFile>
+
 namespace quillow::hostapp {
 namespace {
+
+// Every write takes the file's lock, which another host on the same profile holds only for the few
+// milliseconds of its own write. QSettings waits for it without limit, so a process that holds it
+// and hangs would freeze this host with it: the lock is tried first, for a bounded time, and a write
+// that cannot have it is refused like a write to a read-only file.
+constexpr int kLockWaitMs = 500;
+
+bool lockWithinReach(const QString& file) {
+  QLockFile lock(file + QStringLiteral(".lock"));
+  if (!lock.tryLock(kLockWaitMs)) return false;
+  lock.unlock();
+  return true;
+}
 
 QString escapePart(QString part) {
   part.replace('%', "%25");
@@ -65,7 +80,7 @@ bool SettingsStore::commit() {
 
 bool SettingsStore::write(std::string_view keyPath, std::string_view name, std::string_view value) {
   const QString group = groupFor(keyPath);
-  if (group.isEmpty() || !settings_.isWritable()) return false;
+  if (group.isEmpty() || !settings_.isWritable() || !lockWithinReach(fileName())) return false;
   const QString key = group + '/' + entryFor(name);
   const bool had = settings_.contains(key);
   const QVariant old = settings_.value(key);
@@ -79,7 +94,7 @@ bool SettingsStore::write(std::string_view keyPath, std::string_view name, std::
 
 bool SettingsStore::removeKey(std::string_view keyPath) {
   const QString group = groupFor(keyPath);
-  if (group.isEmpty() || !settings_.isWritable()) return false;
+  if (group.isEmpty() || !settings_.isWritable() || !lockWithinReach(fileName())) return false;
   settings_.remove(group);
   return commit();
 }

@@ -7,9 +7,9 @@
 // stored with one more "@" in front, so both can exist). Group and value names may hold any
 // character; "/", "\" and "%" are escaped in the file.
 //
-// Every write goes to disk at once. A file that cannot be written (read-only, full disk) refuses
-// the write: the value stays what it was, the old file is left exactly as it was, and the caller is
-// told. Reading keeps working.
+// Every write goes to disk at once. A file that cannot be written (read-only, full disk, its lock
+// kept by another process for more than half a second) refuses the write: the value stays what it
+// was, the old file is left exactly as it was, and the caller is told. Reading keeps working.
 #include <optional>
 #include <string>
 #include <string_view>
