@@ -17,6 +17,9 @@ class QtAddInWindows final : public AddInWindows {
   void showPracticeKeyboard(ModuleState& module, host::Application& app) override {
     frmKeys window(module, app, KeysWindowServices{systemClock(), systemRandom()});
     window.exec();
+    // exec() also returns, with the window still open, when the application ends all its event
+    // loops at once. Closing it now stores the user's choices as every other way of closing does.
+    if (!window.closingDone()) window.reject();
   }
   void showOptions(ModuleState& module, host::Application& app) override {
     frmOptions2 window(module.session, app);
