@@ -277,16 +277,40 @@ void frmKeys::closeWindow() { reject(); }
 
 void frmKeys::showStatistics() {
   if (closingDone_) return;
-  frmAnalyze2 statistics(module_, app_, clock_, this);
-  statistics.exec();
+  whileBusy([this] {
+    frmAnalyze2 statistics(module_, app_, clock_, this);
+    statistics.exec();
+  });
 }
 
 // ---- Events ----------------------------------------------------------------------------------------
 
 void frmKeys::onCharacter(int code) {
   if (closingDone_) return;
-  practice_->KeyPress(code);
-  hint_->place();
+  whileBusy([this, code] {
+    practice_->KeyPress(code);
+    hint_->place();
+  });
+}
+
+template <typename F>
+void frmKeys::whileBusy(F&& handler) {
+  ++busy_;
+  handler();
+  if (--busy_ == 0 && deletePending_) {
+    deletePending_ = false;
+    deleteLater();
+  }
+}
+
+bool frmKeys::event(QEvent* event) {
+  // A deleteLater() that reaches the window while a judge waits in its pause would free the labels
+  // and the practice under the judge's feet; it is taken up again once the judge has returned.
+  if (event->type() == QEvent::DeferredDelete && busy_ > 0) {
+    deletePending_ = true;
+    return true;
+  }
+  return QDialog::event(event);
 }
 
 void frmKeys::runClosingSteps() {

@@ -90,6 +90,7 @@ class frmKeys final : public QDialog, public PracticeView {
   void mousePressEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void buildTextArea();
@@ -97,6 +98,10 @@ class frmKeys final : public QDialog, public PracticeView {
   void buildBottomRow();
   void runClosingSteps();
   void onCharacter(int code);
+  // Runs a handler that may wait in a nested event loop (a feedback pause, the statistics window).
+  // A deletion of the window asked for meanwhile waits until the handler has returned.
+  template <typename F>
+  void whileBusy(F&& handler);
   DesignLabel* addLabel(const char* name, double left, double top, double width, double height);
 
   ModuleState& module_;
@@ -127,6 +132,8 @@ class frmKeys final : public QDialog, public PracticeView {
 
   std::string phrase_, input_, helpCaption_, soundCaption_;
   bool closingDone_ = false;
+  int busy_ = 0;
+  bool deletePending_ = false;
 };
 
 }  // namespace quillow

@@ -103,6 +103,31 @@ class PracticeWindowUnderFaults : public QObject {
     delete window.data();
   }
 
+  // The window is deleted from outside while the judge waits out its flash: the deletion waits for
+  // the judge to return instead of freeing the labels and the practice under it.
+  void deletedFromOutsideDuringAPause() {
+    Env env;
+    env.random = ScriptedRandom({kDrawA});
+    QPointer<frmKeys> window = env.open(1, true);
+    bool actedInPause = false;
+    QTimer::singleShot(0, window, [&] {
+      QTimer::singleShot(30, window, [&] {
+        actedInPause = !env.module.session.inputReady;
+        window->reject();
+        window->deleteLater();
+      });
+      QTest::keyClick(window->keyboardFrame(), 'a');
+    });
+    QTimer::singleShot(5000, window, [&] { window->reject(); });
+    window->exec();
+    QVERIFY(actedInPause);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY(window.isNull());
+    QCOMPARE(env.module.session.keyStats.attempts(1), 1);
+    QCOMPARE(env.module.keyTable.count(), 0);
+    QCOMPARE(env.writesOf("CurrentList"), 1);
+  }
+
   // The list file changes on disk while the window shows it. The window keeps working on the lines
   // it loaded; choosing the list again reads what the file holds now.
   void listFileChangesWhileOpen_data() {
