@@ -15,7 +15,7 @@ UNIT_TO_S = {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}
 GOALS = [
     ("Judged drill keystroke in the engine", "bench_engine", r"^DrillKeystroke", "real", 2, "us"),
     ("Judged text keystroke in the engine", "bench_engine", r"^TextKeystroke", "real", 2, "us"),
-    ("Heap allocations per drill keystroke", "bench_engine", r"^DrillKeystroke", "allocs_per_keystroke", 0, "count"),
+    ("Heap allocations per drill keystroke", "bench_engine", r"^DrillKeystroke", "allocs/keystroke", 0, "count"),
     ("Key event to flash colour through the window", "bench_window", r"^BM_KeyEventToFlash", "real", 0.5, "ms"),
     ("CPU per keystroke including pauses (500 keystrokes)", "bench_window", r"^BM_PractiseWithRealPauses", "cpu_ms_per_keystroke", 0.7, "ms"),
     ("Practice window open (construct, initialise, first paint)", "bench_window", r"^BM_OpenWindow", "real", 25, "ms"),
