@@ -11,12 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtTest>
 
 #include "dialogs/frm_gen_input.h"
 #include "engine/session.h"
 #include "fake_host.h"
+#include "modal_watch.h"
 
 namespace quillow::testing {
 
@@ -47,29 +47,17 @@ struct AddInFolder {
 // Waits for a value input dialog to become the active modal window, notes what it shows and hands
 // it to `answer`, once. An input dialog that must not appear is still answered (so that a failing
 // test cannot hang), and `seen` tells that it did.
-class InputResponder : public QObject {
+class InputResponder : public ModalResponder<frmGenInput> {
  public:
-  explicit InputResponder(std::function<void(frmGenInput&)> answer) : answer_(std::move(answer)) {
-    timer_.setInterval(10);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      auto* input = qobject_cast<frmGenInput*>(QApplication::activeModalWidget());
-      if (input == nullptr || !input->isVisible()) return;
-      timer_.stop();
-      ++seen;
-      title = input->windowTitle();
-      prompt = input->findChild<QLabel*>("lblInput")->text();
-      value = input->findChild<QLineEdit*>("txtInputValue")->text();
-      answer_(*input);
-    });
-    timer_.start();
-  }
+  explicit InputResponder(std::function<void(frmGenInput&)> answer)
+      : ModalResponder<frmGenInput>([this, answer = std::move(answer)](frmGenInput& input) {
+          title = input.windowTitle();
+          prompt = input.findChild<QLabel*>("lblInput")->text();
+          value = input.findChild<QLineEdit*>("txtInputValue")->text();
+          answer(input);
+        }) {}
 
-  int seen = 0;
   QString title, prompt, value;
-
- private:
-  std::function<void(frmGenInput&)> answer_;
-  QTimer timer_;
 };
 
 // The frame every dialog gets once its caption is set: fixed size, no minimise or maximise button.
@@ -77,29 +65,6 @@ inline bool hasStandardFrame(const QWidget& w) {
   return w.minimumSize() == w.maximumSize() && !w.windowFlags().testFlag(Qt::WindowMaximizeButtonHint) &&
          !w.windowFlags().testFlag(Qt::WindowMinimizeButtonHint);
 }
-
-// Runs `act` once on the first visible modal dialog of type Dialog: how a test reaches a dialog that
-// is shown with exec() and so blocks the test until it closes.
-template <typename Dialog>
-class ModalResponder : public QObject {
- public:
-  explicit ModalResponder(std::function<void(Dialog&)> act) : act_(std::move(act)) {
-    timer_.setInterval(10);
-    connect(&timer_, &QTimer::timeout, this, [this] {
-      auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-      if (dialog == nullptr || !dialog->isVisible()) return;
-      timer_.stop();
-      ++seen;
-      act_(*dialog);
-    });
-    timer_.start();
-  }
-  int seen = 0;
-
- private:
-  std::function<void(Dialog&)> act_;
-  QTimer timer_;
-};
 
 // Answers: replace the text by `text` and press Enter; or press Esc.
 inline std::function<void(frmGenInput&)> typeAndEnter(const QString& text) {

@@ -1,6 +1,4 @@
 // Quillow from installation to removal, in the real host with the real library.
-#include <functional>
-
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
@@ -8,39 +6,18 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
 #include "hostapp/installer.h"
 #include "hostapp/main_window.h"
+#include "modal_watch.h"
 
 using namespace quillow::hostapp;
+using namespace quillow::testing;
 
 namespace {
 
 constexpr const char* kSection = "HKEY_CURRENT_USER\\Software\\Norvale Software\\Quillow";
-
-// Runs `action` on the modal window of class `className` as soon as it is the active modal window.
-// Records a failure if it never shows up.
-void whenModal(const char* className, std::function<void(QWidget*)> action, bool* seen) {
-  auto* timer = new QTimer;
-  auto waited = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, timer, [=] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && QByteArray(modal->metaObject()->className()) == className) {
-      timer->stop();
-      timer->deleteLater();
-      *seen = true;
-      action(modal);
-    } else if (++*waited > 500) {
-      timer->stop();
-      timer->deleteLater();
-      // Nothing sensible to drive: close whatever is in the way so the test can report.
-      if (modal) modal->close();
-    }
-  });
-  timer->start(10);
-}
 
 QToolBar* quillowBar(QMainWindow& w) {
   for (auto* tb : w.findChildren<QToolBar*>()) {

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
-#include <functional>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -29,9 +28,11 @@
 #include "fault_rig.h"
 #include "hostapp/installer.h"
 #include "hostapp/main_window.h"
+#include "modal_watch.h"
 
 using namespace quillow::faults;
 using namespace quillow::hostapp;
+using namespace quillow::testing;
 
 namespace {
 
@@ -56,27 +57,6 @@ QAction* button(QMainWindow& w, int index) {
     if (!a->isSeparator()) buttons << a;
   }
   return index < buttons.size() ? buttons[index] : nullptr;
-}
-
-// Runs `action` on the modal window of class `className` as soon as it is up; whatever else is in
-// the way after five seconds is closed so that the test can report.
-void whenModal(const char* className, std::function<void(QWidget*)> action, bool* seen) {
-  auto* timer = new QTimer;
-  auto waited = std::make_shared<int>(0);
-  QObject::connect(timer, &QTimer::timeout, timer, [=] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (modal && QByteArray(modal->metaObject()->className()) == className) {
-      timer->stop();
-      timer->deleteLater();
-      *seen = true;
-      action(modal);
-    } else if (++*waited > 500) {
-      timer->stop();
-      timer->deleteLater();
-      if (modal) modal->close();
-    }
-  });
-  timer->start(10);
 }
 
 QString labelText(QWidget* window, const char* name) {
