@@ -12,7 +12,7 @@
 
 #include "engine/practice.h"
 #include "engine/statistics.h"
-#include "host/Application.h"
+#include "fake_host.h"
 #include "settings/options.h"
 
 namespace {
@@ -39,33 +39,6 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 using namespace quillow;
-
-// A host with an empty settings store that refuses everything else.
-class EmptyHost final : public host::Application {
- public:
-  std::optional<std::string> privateProfileString(const std::string&, const std::string&,
-                                                  const std::string&) override {
-    return std::string();
-  }
-  bool setPrivateProfileString(const std::string&, const std::string&, const std::string&,
-                               const std::string&) override {
-    return true;
-  }
-  std::shared_ptr<host::CommandBar> commandBar(const std::string&) override { return nullptr; }
-  std::shared_ptr<host::CommandBar> addCommandBar(const std::string&, bool) override { return nullptr; }
-  std::shared_ptr<host::Template> customizationContext() override { return nullptr; }
-  bool setCustomizationContext(const std::shared_ptr<host::Template>&) override { return false; }
-  std::shared_ptr<host::AddIn> addAddIn(const std::string&, std::optional<bool>, host::AddInError*) override {
-    return nullptr;
-  }
-  std::optional<int> addInCount() override { return 0; }
-  std::shared_ptr<host::AddIn> addInAt(int) override { return nullptr; }
-  std::shared_ptr<host::AddIn> addInNamed(const std::string&) override { return nullptr; }
-  std::shared_ptr<host::Template> templateByFile(const std::string&) override { return nullptr; }
-  std::shared_ptr<host::Template> normalTemplate() override { return nullptr; }
-  bool openDocument(const std::string&, bool, bool) override { return false; }
-  bool activateActiveDocument() override { return false; }
-};
 
 class Label final : public KeyLabel {
  public:
@@ -150,7 +123,7 @@ class XorShift final : public RandomSource {
 };
 
 struct Engine {
-  EmptyHost host;
+  testing::FakeHost host;  // an empty settings store
   ModuleState module;
   View view;
   NoWait waiter;

@@ -185,7 +185,7 @@ struct OpenedDocument {
   bool addToRecentFiles;
 };
 
-class FakeHost final : public host::Application {
+class FakeHost : public host::Application {
  public:
   FakeHost();
 
