@@ -3,19 +3,16 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <cstdio>
 #include <memory>
 
-#include "engine/practice.h"
-#include "fake_host.h"
-#include "fakes.h"
 #include "fault_rig.h"
 #include "keyboard/frm_keys.h"
 #include "keyboard/key_widgets.h"
+#include "keys_rig.h"
 
 using namespace quillow;
 using namespace quillow::faults;
@@ -23,34 +20,13 @@ using namespace quillow::testing;
 
 namespace {
 
-// A host with the switches stored, an add-in folder, and the engine's services; the pause is the
-// window's own, a real nested event loop.
-struct Env {
-  QTemporaryDir dir;
-  FakeHost host;
-  ModuleState module;
-  FakeClock clock;
-  FakeWaiter fakeWaiter;
-  FakeSound sound;
-  ScriptedRandom random;
-
+// The rig with sound and hints on and the first theme; the pause is the window's own, a real nested
+// event loop, where a test asks for it.
+struct Env : KeysRig {
   Env() {
-    host.setValue("InstallPath", dir.path().toStdString() + "/");
     host.setValue("UseSound", "True");
     host.setValue("UseHelp", "True");
     host.setValue("Theme", "1");
-  }
-  QString file(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-  // The window with its own pause (a nested event loop), or with one that returns at once.
-  frmKeys* open(int list, bool realPause) {
-    host.setValue("CurrentList", std::to_string(list));
-    return new frmKeys(module, host,
-                       KeysWindowServices{clock, random, realPause ? nullptr : &fakeWaiter, &sound});
-  }
-  int writesOf(const std::string& key) const {
-    int n = 0;
-    for (const std::string& k : host.writtenKeys()) n += k == key;
-    return n;
   }
 };
 
@@ -75,7 +51,7 @@ class PracticeWindowUnderFaults : public QObject {
     QFETCH(QString, how);
     Env env;
     env.random = ScriptedRandom({kDrawA});
-    QPointer<frmKeys> window = env.open(1, true);
+    QPointer<frmKeys> window = env.open(1, /*ownPause=*/true).release();
     bool actedInPause = false;
     int stored = -1;
     QTimer::singleShot(0, window, [&] {
@@ -108,7 +84,7 @@ class PracticeWindowUnderFaults : public QObject {
   void deletedFromOutsideDuringAPause() {
     Env env;
     env.random = ScriptedRandom({kDrawA});
-    QPointer<frmKeys> window = env.open(1, true);
+    QPointer<frmKeys> window = env.open(1, /*ownPause=*/true).release();
     bool actedInPause = false;
     QTimer::singleShot(0, window, [&] {
       QTimer::singleShot(30, window, [&] {
@@ -150,9 +126,9 @@ class PracticeWindowUnderFaults : public QObject {
     QFETCH(QByteArray, content);
     QFETCH(QStringList, afterReselect);
     Env env;
-    const QString list = env.file("list11.txt");
+    const QString list = QString::fromStdString(env.path("list11.txt"));
     QVERIFY(writeBytes(list, "one\r\ntwo\r\nthree\r\nfour\r\n"));
-    std::unique_ptr<frmKeys> w(env.open(11, false));
+    std::unique_ptr<frmKeys> w = env.open(11);
     QWidget* frame = w->keyboardFrame();
     const auto phrase = [&] { return QString::fromStdString(w->phraseText()); };
     QCOMPARE(phrase(), QString("one"));

@@ -2,17 +2,14 @@
 // it closes.
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <fstream>
 #include <memory>
 
-#include "engine/practice.h"
-#include "fake_host.h"
-#include "fakes.h"
 #include "keyboard/frm_analyze2.h"
 #include "keyboard/frm_keys.h"
+#include "keys_rig.h"
 #include "platform/qt/units.h"
 
 using namespace quillow;
@@ -20,29 +17,13 @@ using namespace quillow::testing;
 
 namespace {
 
-struct Env {
-  QTemporaryDir dir;
-  FakeHost host;
-  ModuleState module;
-  FakeClock clock;
-  FakeWaiter waiter;
-  FakeSound sound;
-  ScriptedRandom random;
+// The rig with the practice keyboard open on `list` at nine in the morning, and a session to analyse.
+struct Env : KeysRig {
   std::unique_ptr<frmKeys> keys;
 
   explicit Env(int list) {
-    host.setValue("InstallPath", dir.path().toStdString() + "/");
-    host.setValue("CurrentList", std::to_string(list));
     clock.timeOfDay = 9 * 3600;
-    keys = std::make_unique<frmKeys>(module, host, KeysWindowServices{clock, random, &waiter, &sound});
-  }
-  std::string path(const char* name) const { return dir.path().toStdString() + "/" + name; }
-  void write(const char* name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-  }
-  std::string read(const char* name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    keys = open(list);
   }
   // `misses` of `attempts` keystrokes while key k was expected.
   void practise(int k, int attempts, int misses) {

@@ -6,20 +6,17 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
-#include <fstream>
 #include <memory>
 
 #include "engine/practice.h"
-#include "fake_host.h"
-#include "fakes.h"
 #include "keyboard/frm_analyze2.h"
 #include "keyboard/frm_keys.h"
 #include "keyboard/key_widgets.h"
 #include "keyboard/layout.h"
+#include "keys_rig.h"
 #include "platform/qt/units.h"
 #include "settings/options.h"
 
@@ -32,43 +29,16 @@ namespace {
 double drawOf(int key, int base, int count) { return (key - base + 0.5) / count; }
 double drawList1(int key) { return drawOf(key, 1, 8); }
 
-// An add-in folder, a host whose store holds the switches, and the engine's services as fakes.
-struct Env {
-  QTemporaryDir dir;
-  FakeHost host;
-  ModuleState module;
-  FakeClock clock;
-  FakeWaiter waiter;
-  FakeSound sound;
-  ScriptedRandom random;
-
+// The rig with the switches stored: sound, colours, hints and line retrieval on, the first theme.
+struct Env : KeysRig {
   Env() {
-    host.setValue("InstallPath", folder());
     host.setValue("UseSound", "True");
     host.setValue("UseColor", "True");
     host.setValue("UseHelp", "True");
     host.setValue("AutoRetrieve", "True");
     host.setValue("Theme", "1");
   }
-  std::string folder() const { return dir.path().toStdString() + "/"; }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(folder() + name, std::ios::binary) << bytes;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream in(folder() + name, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
-  std::unique_ptr<frmKeys> open(int list, bool ownSound = false) {
-    host.setValue("CurrentList", std::to_string(list));
-    return std::make_unique<frmKeys>(
-        module, host, KeysWindowServices{clock, random, &waiter, ownSound ? nullptr : &sound});
-  }
   std::string stored(const std::string& key) const { return host.value(key).value_or("<none>"); }
-  int writesOf(const std::string& key) const {
-    int n = 0;
-    for (const std::string& k : host.writtenKeys()) n += k == key;
-    return n;
-  }
 };
 
 KeyLabelWidget& key(frmKeys& w, const char* name) { return *w.keyLabel(name); }
@@ -469,7 +439,7 @@ class FrmKeysTest : public QObject {
   void missingSoundFilesPlayNothingAndBreakNothing() {
     Env env;
     env.write("list11.txt", "ab\r\n");
-    auto w = env.open(11, /*ownSound=*/true);  // the window's own player, no sound files at all
+    auto w = env.open(11, /*ownPause=*/false, /*ownSound=*/true);  // the window's own player, no sound files at all
     QTest::keyClicks(frame(*w), "axb");
     QCOMPARE(env.module.session.keyStats.attempts(27), 2);  // b: missed once, then hit
     QCOMPARE(env.module.session.keyStats.misses(27), 1);

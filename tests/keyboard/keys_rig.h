@@ -1,0 +1,56 @@
+#pragma once
+// What the practice keyboard runs on in a test: an add-in folder in a temporary directory, the
+// in-memory host pointing at it, and the engine's services as fakes. Each suite stores the switches
+// it wants on top.
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "engine/practice.h"
+#include "fake_host.h"
+#include "fakes.h"
+#include "keyboard/frm_keys.h"
+
+namespace quillow::testing {
+
+struct KeysRig {
+  QTemporaryDir dir;
+  FakeHost host;
+  ModuleState module;
+  FakeClock clock;
+  FakeWaiter waiter;
+  FakeSound sound;
+  ScriptedRandom random;
+
+  KeysRig() { host.setValue("InstallPath", folder()); }
+
+  // The folder with a final separator, as it is stored; a file in it.
+  std::string folder() const { return dir.path().toStdString() + "/"; }
+  std::string path(const std::string& name) const { return folder() + name; }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(path(name), std::ios::binary) << bytes;
+  }
+  std::string read(const std::string& name) const {
+    std::ifstream in(path(name), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  // The practice keyboard on `list`, with the fake pause and sound unless it is to use its own (a
+  // real nested event loop, the real player).
+  std::unique_ptr<frmKeys> open(int list, bool ownPause = false, bool ownSound = false) {
+    host.setValue("CurrentList", std::to_string(list));
+    return std::make_unique<frmKeys>(
+        module, host, KeysWindowServices{clock, random, ownPause ? nullptr : &waiter, ownSound ? nullptr : &sound});
+  }
+
+  // How often `key` of the add-in's section was written.
+  int writesOf(const std::string& key) const {
+    int n = 0;
+    for (const std::string& k : host.writtenKeys()) n += k == key;
+    return n;
+  }
+};
+
+}  // namespace quillow::testing
