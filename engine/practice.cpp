@@ -343,6 +343,20 @@ void Practice::playMiss() {
   services_.sound.play(missSound_);
 }
 
+bool Practice::waitOutFlash(double seconds, unsigned setUps) {
+  const KeyIndex flashed = state_.currentKey;
+  pause(state_, services_.waiter, seconds);
+  // The window may have closed during the pause: its labels are gone and no target is wanted.
+  if (closed_) return false;
+  // Another list was chosen during the pause. Its set-up gave the flashed key its caption colour
+  // back and drew its own target, which must keep its mark: only the flash remains to be cleared.
+  if (setUps_ != setUps) {
+    SetKeyBackColor(flashed, colors::kButtonFace);
+    return false;
+  }
+  return true;
+}
+
 void Practice::JudgeDrillKey(int code) {
   const unsigned setUps = setUps_;
   state_.keyStats.addAttempt(state_.currentKey);
@@ -362,17 +376,7 @@ void Practice::JudgeDrillKey(int code) {
     state_.keyStats.addMiss(state_.targetKey);
   }
 
-  const KeyIndex flashed = state_.currentKey;
-  pause(state_, services_.waiter, kDrillPause);
-  // The window may have closed during the pause: its labels are gone and no target is wanted.
-  if (closed_) return;
-  // Another list was chosen during the pause. Its set-up gave the flashed key its caption colour
-  // back and drew its own target; only the flash remains to be cleared.
-  if (setUps_ != setUps) {
-    SetKeyBackColor(flashed, colors::kButtonFace);
-    return;
-  }
-
+  if (!waitOutFlash(kDrillPause, setUps)) return;
   if (state_.currentKey == kSpacebarKey) SetKeyForeColor(kSpacebarKey, colors::kButtonText);
   SetKeyBackColor(state_.currentKey, colors::kButtonFace);
   ChooseNextKey(state_.listNumber);
@@ -424,15 +428,7 @@ void Practice::JudgeTextKey(int code) {
     }
   }
 
-  const KeyIndex flashed = state_.currentKey;
-  pause(state_, services_.waiter, kTextPause);
-  if (closed_) return;
-  // Another list was chosen during the flash; its set-up gave the flashed key its caption colour
-  // back, and a drill's new target must keep its mark.
-  if (setUps_ != setUps) {
-    SetKeyBackColor(flashed, colors::kButtonFace);
-    return;
-  }
+  if (!waitOutFlash(kTextPause, setUps)) return;
   // Restored whatever the colour switch says, so that a switch changed mid-flash leaves no colour.
   SetKeyForeColor(state_.currentKey, colors::kButtonText);
   SetKeyBackColor(state_.currentKey, colors::kButtonFace);

@@ -103,6 +103,9 @@ class Practice {
   void refreshSoundPaths();
   // Draws a key for drill `list`, rejected keys drawn again.
   KeyIndex drawDrillKey(int list);
+  // Waits out the flash of the current key that a judge started with `setUps` list set-ups done.
+  // False when the judge is to stop there: the window closed or another list was chosen meanwhile.
+  bool waitOutFlash(double seconds, unsigned setUps);
 
   ModuleState& module_;
   SessionState& state_;
