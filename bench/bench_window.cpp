@@ -6,6 +6,11 @@
 // 500 keystrokes including their feedback pauses.
 //
 //   QT_QPA_PLATFORM=offscreen bench_window
+//
+// A shorter run of the practice under a profiler, counting the keystrokes alone:
+//
+//   QUILLOW_BENCH_KEYSTROKES=40 valgrind --tool=callgrind --toggle-collect='*practiseDrill*'
+//       bench_window --benchmark_filter=PractiseWithRealPauses
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -192,21 +197,35 @@ void BM_OpenWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
+// The drill keystrokes of BM_PractiseWithRealPauses, each with its pause; kept out of line so that a
+// profiler can count them alone (see the top of this file).
+[[gnu::noinline]] void practiseDrill(QWidget* frame, int keystrokes) {
+  const char keys[] = "asdfjkl;ghqwertyuiop";
+  for (int i = 0; i < keystrokes; ++i) press(frame, keys[i % (sizeof keys - 1)]);
+}
+
+// The number of keystrokes of BM_PractiseWithRealPauses: 500, or QUILLOW_BENCH_KEYSTROKES for a
+// shorter run under a profiler.
+int practiseKeystrokes() {
+  bool ok = false;
+  const int n = qEnvironmentVariableIntValue("QUILLOW_BENCH_KEYSTROKES", &ok);
+  return ok && n > 0 ? n : 500;
+}
+
 // 500 drill keystrokes with the real 0.09 s pauses in a nested event loop: CPU per keystroke.
 void BM_PractiseWithRealPauses(benchmark::State& state) {
-  constexpr int kKeystrokes = 500;
+  const int keystrokes = practiseKeystrokes();
   Fixture f(10);
   frmKeys window(f.module, f.host, KeysWindowServices{systemClock(), f.random, nullptr, nullptr});
   window.show();
   QCoreApplication::processEvents();
-  const char keys[] = "asdfjkl;ghqwertyuiop";
   double cpu = 0;
   for (auto _ : state) {
     const double before = cpuSeconds();
-    for (int i = 0; i < kKeystrokes; ++i) press(window.keyboardFrame(), keys[i % (sizeof keys - 1)]);
+    practiseDrill(window.keyboardFrame(), keystrokes);
     cpu = cpuSeconds() - before;
   }
-  state.counters["cpu_ms_per_keystroke"] = cpu * 1000.0 / kKeystrokes;
+  state.counters["cpu_ms_per_keystroke"] = cpu * 1000.0 / keystrokes;
   window.reject();
 }
 BENCHMARK(BM_PractiseWithRealPauses)->Iterations(1)->Unit(benchmark::kSecond);

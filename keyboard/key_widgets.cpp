@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include "platform/codepage.h"
@@ -40,28 +42,40 @@ DesignLabel::DesignLabel(QWidget* parent) : QLabel(parent) {
   // Captions are shown exactly as given: no markup, no mnemonics.
   setTextFormat(Qt::PlainText);
   setFocusPolicy(Qt::NoFocus);
-  staticCaption_.setTextFormat(Qt::PlainText);
-  staticCaption_.setPerformanceHint(QStaticText::AggressiveCaching);
+  laidOut_.text.setTextFormat(Qt::PlainText);
+  laidOut_.text.setPerformanceHint(QStaticText::AggressiveCaching);
   // An opaque label paints every pixel itself, so nothing behind it is painted first.
   setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void DesignLabel::colorsChanged() {
+  drawnStale_ = true;
+  update();
 }
 
 void DesignLabel::setFore(OleColor color) {
   if (fore_ == color) return;
   fore_ = color;
-  update();
+  drawnStale_ = true;
+  // Only the caption is drawn in this colour: a key's target mark repaints its caption, not the key.
+  if (caption_.empty()) return;
+  if (layoutStale_) {
+    update();
+    return;
+  }
+  update(laidOut_.ink.translated(captionOrigin()).toAlignedRect() & rect());
 }
 
 void DesignLabel::setBack(OleColor color) {
   if (back_ == color) return;
   back_ = color;
-  update();
+  colorsChanged();
 }
 
 void DesignLabel::setBorder(bool border, OleColor color) {
   border_ = border;
   borderColor_ = color;
-  update();
+  colorsChanged();
 }
 
 void DesignLabel::setTransparent(bool transparent) {
@@ -85,11 +99,11 @@ void DesignLabel::setCaption(const std::string& caption) {
   const QString text = QString::fromStdString(cp1252::toUtf8(caption));
   QLabel::setText(text);
   if (const auto cached = captionCache_.find(caption); cached != captionCache_.end()) {
-    staticCaption_ = cached->second;
+    laidOut_ = cached->second;
     layoutStale_ = false;
     return;
   }
-  staticCaption_.setText(text);
+  laidOut_.text.setText(text);
   layoutStale_ = true;
 }
 
@@ -98,47 +112,96 @@ void DesignLabel::changeEvent(QEvent* event) {
     layoutStale_ = true;
     captionCache_.clear();
   }
+  if (event->type() == QEvent::PaletteChange) drawnStale_ = true;
   QLabel::changeEvent(event);
 }
 
 void DesignLabel::prepareCaption() {
   if (!layoutStale_) return;
-  staticCaption_.prepare(QTransform(), font());
+  const QFont& f = font();
+  laidOut_.text.prepare(QTransform(), f);
+  const QString& shown = text();
+  if (shown.contains(QLatin1Char('\n')) || shown.contains(QLatin1Char('\r'))) {
+    // A caption of several lines is repainted whole.
+    laidOut_.ink = QRectF(-1e6, -1e6, 2e6, 2e6);
+  } else {
+    // The glyphs' own bounds (which cover every pixel they touch, measured from the baseline) and the
+    // laid-out box, with a margin for the rounding of the drawing position.
+    const QFontMetricsF metrics(f);
+    laidOut_.ink = metrics.boundingRect(shown).translated(0, metrics.ascent()) |
+                   QRectF(QPointF(0, 0), laidOut_.text.size());
+    laidOut_.ink.adjust(-2, -2, 2, 2);
+  }
   layoutStale_ = false;
   if (cacheLimit_ == 0) return;
   if (captionCache_.size() >= cacheLimit_) captionCache_.clear();
-  captionCache_.emplace(caption_, staticCaption_);
+  captionCache_.emplace(caption_, laidOut_);
 }
 
 QSizeF DesignLabel::captionSize() {
   if (caption_.empty()) return {};
   prepareCaption();
-  return staticCaption_.size();
+  return laidOut_.text.size();
 }
 
-void DesignLabel::paintEvent(QPaintEvent* /*event*/) {
-  QPainter painter(this);
+const DesignLabel::DrawnColors& DesignLabel::drawnColors() {
   const QPalette& pal = palette();
-  const QRect r = rect();
-  if (!transparent_) painter.fillRect(r, resolveColor(back_, pal));
-  if (border_) {
-    painter.setPen(resolveColor(borderColor_, pal));
-    painter.drawRect(r.adjusted(0, 0, -1, -1));
+  if (drawnStale_ || pal.cacheKey() != drawnPalette_) {
+    drawn_.fore = resolveColor(fore_, pal);
+    drawn_.disabledFore = pal.color(QPalette::Disabled, QPalette::WindowText);
+    drawn_.back = resolveColor(back_, pal);
+    drawn_.border = resolveColor(borderColor_, pal);
+    drawnPalette_ = pal.cacheKey();
+    drawnStale_ = false;
   }
-  if (caption_.empty()) return;
-  prepareCaption();
+  return drawn_;
+}
+
+QPointF DesignLabel::captionOrigin() const {
   // A pixel inside the border on every side, as the forms draw their captions.
-  const QRectF inner = QRectF(r.adjusted(1, 1, -1, -1));
-  const QSizeF size = staticCaption_.size();
+  const QRectF inner = QRectF(rect().adjusted(1, 1, -1, -1));
+  const QSizeF size = laidOut_.text.size();
   double x = inner.left();
   if (align_ & Qt::AlignRight) x = inner.right() - size.width();
   if (align_ & Qt::AlignHCenter) x = inner.left() + (inner.width() - size.width()) / 2;
   const double y = (align_ & Qt::AlignVCenter) ? inner.top() + (inner.height() - size.height()) / 2 : inner.top();
+  return {x, y};
+}
+
+void DesignLabel::paintEvent(QPaintEvent* event) {
+  // Only the exposed part is drawn: a label is often repainted for a strip the hint box uncovered.
+  const QRegion& exposedRegion = event->region();
+  const QRect exposed = event->rect();
+  QPainter painter(this);
+  const DrawnColors& colors = drawnColors();
+  const QRect r = rect();
+  auto fill = [&](const QRect& area, const QColor& color) {
+    if (area.intersects(exposed)) painter.fillRect(area, color);
+  };
+  if (border_) {
+    // The single-line border is the outermost pixel on every side; the background fills the rest.
+    const QRect inner = r.adjusted(1, 1, -1, -1);
+    if (!transparent_) fill(inner, colors.back);
+    if (!inner.contains(exposed)) {
+      fill(QRect(r.left(), r.top(), r.width(), 1), colors.border);
+      fill(QRect(r.left(), r.bottom(), r.width(), 1), colors.border);
+      fill(QRect(r.left(), r.top() + 1, 1, r.height() - 2), colors.border);
+      fill(QRect(r.right(), r.top() + 1, 1, r.height() - 2), colors.border);
+    }
+  } else if (!transparent_) {
+    fill(r, colors.back);
+  }
+  if (caption_.empty()) return;
+  prepareCaption();
+  const QPointF origin = captionOrigin();
+  if (!exposedRegion.intersects(laidOut_.ink.translated(origin).toAlignedRect())) return;
   // A caption longer than its box is cut at the box, not drawn over the border.
+  const QRectF inner = QRectF(r.adjusted(1, 1, -1, -1));
+  const QSizeF size = laidOut_.text.size();
   if (size.width() > inner.width() || size.height() > inner.height()) painter.setClipRect(inner);
-  painter.setFont(font());
-  painter.setPen(isEnabled() ? resolveColor(fore_, pal) : pal.color(QPalette::Disabled, QPalette::WindowText));
-  painter.drawStaticText(QPointF(x, y), staticCaption_);
+  // The painter starts with the label's font, the one the caption was laid out with.
+  painter.setPen(isEnabled() ? colors.fore : colors.disabledFore);
+  painter.drawStaticText(origin, laidOut_.text);
 }
 
 // ---- KeyLabelWidget --------------------------------------------------------------------------------
@@ -199,7 +262,9 @@ void HintBox::setDesignTop(double top) {
 void HintBox::place() {
   if (!moved_) return;
   moved_ = false;
-  setGeometry(designRect(left_, top_, width_, height_, zoom_));
+  // Setting even the same geometry makes the keyboard recompute what its keys cover.
+  const QRect placed = designRect(left_, top_, width_, height_, zoom_);
+  if (placed != geometry()) setGeometry(placed);
 }
 
 // ---- LinkLabel -------------------------------------------------------------------------------------
@@ -229,6 +294,11 @@ KeyboardFrame::KeyboardFrame(QWidget* parent) : QFrame(parent) {
   // Composed characters (dead keys, input methods) arrive as commit strings.
   setAttribute(Qt::WA_InputMethodEnabled);
   setFrameShape(QFrame::NoFrame);
+}
+
+void KeyboardFrame::paintEvent(QPaintEvent* /*event*/) {
+  // The frame has no outline (its background is filled automatically), so there is nothing to draw;
+  // it is repainted wherever the hint box uncovers it.
 }
 
 bool KeyboardFrame::focusNextPrevChild(bool /*next*/) {

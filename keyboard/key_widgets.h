@@ -1,7 +1,8 @@
 #pragma once
 // The label-like elements of the practice window. They paint themselves: background, single-line
-// border and caption, with colours kept as OleColor values and resolved against the palette only
-// while painting, so a change of the desktop's colours shows at the next repaint.
+// border and caption, with colours kept as OleColor values and resolved against the palette when
+// painting (once per palette, not at every paint), so a change of the desktop's colours shows at the
+// next repaint.
 #include <functional>
 #include <map>
 #include <string>
@@ -50,16 +51,34 @@ class DesignLabel : public QLabel {
   void changeEvent(QEvent* event) override;
 
  private:
-  std::string caption_;
-  // The caption laid out once and drawn many times: keys are repainted at every flash.
+  // The caption laid out once and drawn many times: keys are repainted at every flash, and the keys
+  // under the hint box whenever it moves.
+  struct LaidOutCaption {
+    QStaticText text;
+    // Every pixel the caption can cover, relative to the point it is drawn at.
+    QRectF ink;
+  };
+  // The colours as drawn, resolved against the palette they were resolved with.
+  struct DrawnColors {
+    QColor fore, disabledFore, back, border;
+  };
   void prepareCaption();
-  QStaticText staticCaption_;
+  // Where the laid-out caption is drawn, by the alignment.
+  QPointF captionOrigin() const;
+  const DrawnColors& drawnColors();
+  void colorsChanged();
+
+  std::string caption_;
+  LaidOutCaption laidOut_;
   bool layoutStale_ = true;
   std::size_t cacheLimit_ = 0;
-  std::map<std::string, QStaticText, std::less<>> captionCache_;
+  std::map<std::string, LaidOutCaption, std::less<>> captionCache_;
   OleColor fore_ = colors::kButtonText;
   OleColor back_ = colors::kButtonFace;
   OleColor borderColor_ = colors::kBlack;
+  DrawnColors drawn_;
+  qint64 drawnPalette_ = 0;
+  bool drawnStale_ = true;
   bool border_ = false;
   bool transparent_ = false;
   Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignTop;
@@ -144,6 +163,7 @@ class KeyboardFrame final : public QFrame {
 
  protected:
   bool focusNextPrevChild(bool next) override;
+  void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
