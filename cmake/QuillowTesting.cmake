@@ -19,3 +19,18 @@ function(quillow_qttest name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
+
+# quillow_desktop_test(NAME TARGET [ARGS...]) — runs TARGET once more as NAME on the private desktop
+# that scripts/desktop.sh starts (Xvfb with icewm, a PulseAudio null sink), on the xcb platform.
+# Desktop tests take turns: they share one display, its focus and one sound sink. Outside the desktop
+# they are skipped, or fail when QUILLOW_REQUIRE_DESKTOP=1 (the test command sets it).
+function(quillow_desktop_test name target)
+  add_test(NAME ${name}
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/support/on-desktop.sh $<TARGET_FILE:${target}> ${ARGN})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=xcb"
+    RESOURCE_LOCK desktop
+    SKIP_RETURN_CODE 77
+    LABELS desktop
+    TIMEOUT 600)
+endfunction()
