@@ -1,7 +1,15 @@
 #include "hostapp/addins.h"
 
-#include <QFileInfo>
+#include <elf.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
 #include <QLibrary>
+
+#include "platform/qt/file_names.h"
+#include "platform/textfile.h"
 
 namespace quillow::hostapp {
 namespace {
@@ -32,6 +40,66 @@ void shielded(int& depth, F&& call) noexcept {
   --depth;
 }
 
+bool readAt(int fd, void* into, std::size_t size, off_t offset) {
+  auto* p = static_cast<char*>(into);
+  while (size > 0) {
+    const ssize_t n = ::pread(fd, p, size, offset);
+    if (n <= 0) return false;
+    p += n;
+    size -= static_cast<std::size_t>(n);
+    offset += n;
+  }
+  return true;
+}
+
+// The machine this host runs on, as its own executable's header names it.
+Elf64_Half ownMachine() {
+  static const Elf64_Half machine = [] {
+    Elf64_Ehdr own{};
+    const int fd = quillow::textfile::openRegularFile("/proc/self/exe");
+    const bool ok = fd >= 0 && readAt(fd, &own, sizeof own, 0);
+    if (fd >= 0) ::close(fd);
+    return ok ? own.e_machine : Elf64_Half{EM_NONE};
+  }();
+  return machine;
+}
+
+// Mapping a library whose loadable segments reach past the end of its file succeeds, and the first
+// touch of the missing part then kills the process with SIGBUS: a copy cut short (an upgrade that
+// ran out of disk) would crash the host at every start. So the file is checked before it is loaded:
+// a 64-bit shared object of this machine whose headers and loadable segments all lie inside it.
+// Empty when it is whole, else what is wrong.
+QString notWholeLibrary(const std::string& path) {
+  const int fd = quillow::textfile::openRegularFile(path);
+  if (fd < 0) return QStringLiteral("is not a regular file");
+  QString problem;
+  Elf64_Ehdr h{};
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  const auto inside = [size](std::uint64_t offset, std::uint64_t length) {
+    return size >= 0 && offset <= static_cast<std::uint64_t>(size) && length <= static_cast<std::uint64_t>(size) - offset;
+  };
+  if (!readAt(fd, &h, sizeof h, 0) || std::memcmp(h.e_ident, ELFMAG, SELFMAG) != 0) {
+    problem = QStringLiteral("is not a shared library");
+  } else if (h.e_ident[EI_CLASS] != ELFCLASS64 || h.e_ident[EI_DATA] != ELFDATA2LSB || h.e_type != ET_DYN ||
+             h.e_machine != ownMachine() || h.e_phentsize != sizeof(Elf64_Phdr)) {
+    problem = QStringLiteral("is not a shared library for this system");
+  } else if (!inside(h.e_phoff, std::uint64_t{h.e_phnum} * sizeof(Elf64_Phdr))) {
+    problem = QStringLiteral("is cut short (its headers are incomplete)");
+  } else {
+    for (Elf64_Half i = 0; i < h.e_phnum && problem.isEmpty(); ++i) {
+      Elf64_Phdr ph{};
+      if (!readAt(fd, &ph, sizeof ph, static_cast<off_t>(h.e_phoff + i * sizeof ph))) {
+        problem = QStringLiteral("could not be read");
+      } else if (ph.p_type == PT_LOAD && !inside(ph.p_offset, ph.p_filesz)) {
+        problem = QStringLiteral("is cut short (%1 of its bytes are missing)")
+                      .arg(static_cast<qulonglong>(ph.p_offset + ph.p_filesz - static_cast<std::uint64_t>(size)));
+      }
+    }
+  }
+  ::close(fd);
+  return problem;
+}
+
 }  // namespace
 
 AddInManager::AddInManager(HostApplication& app) : app_(app) {}
@@ -50,7 +118,9 @@ std::vector<AddInEntry> AddInManager::registered() {
     e.progId = progId;
     e.friendlyName = QString::fromStdString(store.read(key, "FriendlyName"));
     e.description = QString::fromStdString(store.read(key, "Description"));
-    e.library = QString::fromStdString(store.read(key, "Library"));
+    // The path's bytes as the system spells them, whatever the folder names are made of.
+    const std::string library = store.read(key, "Library");
+    e.library = library.empty() ? QString() : platform::qtFileName(library);
     bool ok = false;
     const int behavior = QString::fromStdString(store.read(key, "LoadBehavior")).trimmed().toInt(&ok);
     e.loadBehavior = ok ? behavior : 0;
@@ -62,8 +132,14 @@ std::vector<AddInEntry> AddInManager::registered() {
 QString AddInManager::load(const AddInEntry& entry, Connected& out) {
   const QString who = describe(entry);
   if (entry.library.isEmpty()) return QStringLiteral("Add-in %1 was not loaded: no library is registered for it.").arg(who);
-  if (!QFileInfo(entry.library).isFile()) {
-    return QStringLiteral("Add-in %1 was not loaded: its library %2 does not exist.").arg(who, entry.library);
+  const std::string path = platform::nativeFileName(entry.library).toStdString();
+  const QString shown = platform::displayName(entry.library);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) {
+    return QStringLiteral("Add-in %1 was not loaded: its library %2 does not exist.").arg(who, shown);
+  }
+  if (const QString problem = notWholeLibrary(path); !problem.isEmpty()) {
+    return QStringLiteral("Add-in %1 was not loaded: its library %2 %3.").arg(who, shown, problem);
   }
   auto library = std::make_unique<QLibrary>(entry.library);
   if (!library->load()) {

@@ -6,12 +6,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "platform/qt/file_names.h"
+
 namespace quillow::hostapp {
 namespace {
 
 QString normalPath(const std::string& file) {
   if (file.empty()) return QString();
-  return QDir::cleanPath(QFileInfo(QString::fromStdString(file)).absoluteFilePath());
+  // The add-in names files by the system's bytes; those of a folder whose name is not UTF-8 survive.
+  return QDir::cleanPath(QFileInfo(platform::qtFileName(file)).absoluteFilePath());
 }
 
 }  // namespace
@@ -190,7 +193,7 @@ std::shared_ptr<host::Template> HostApplication::normalTemplate() { return norma
 
 bool HostApplication::openDocument(const std::string& file, bool readOnly, bool addToRecentFiles) {
   if (!documents_.open) return false;
-  return documents_.open(QString::fromStdString(file), readOnly, addToRecentFiles);
+  return documents_.open(platform::qtFileName(file), readOnly, addToRecentFiles);
 }
 
 bool HostApplication::activateActiveDocument() { return documents_.activate && documents_.activate(); }

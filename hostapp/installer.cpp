@@ -1,5 +1,7 @@
 #include "hostapp/installer.h"
 
+#include <unistd.h>
+
 #include <utility>
 
 #include <QDir>
@@ -7,6 +9,8 @@
 #include <QFileInfo>
 
 #include "host/des_quillow.h"
+#include "platform/qt/file_names.h"
+#include "platform/textfile.h"
 #include "hostapp/addins.h"
 #include "hostapp/templates.h"
 #include "settings/options.h"
@@ -31,8 +35,14 @@ const std::pair<const char*, const char*> kFirstValues[] = {
 };
 
 bool copyFile(const QString& from, const QString& to) {
-  QFile source(from);
-  if (!source.open(QIODevice::ReadOnly)) return false;
+  // Only a regular file is copied; a FIFO in the data folder would hold the installer.
+  const int fd = textfile::openRegularFile(platform::nativeFileName(from).toStdString());
+  if (fd < 0) return false;
+  QFile source;
+  if (!source.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
   const QByteArray data = source.readAll();
   if (source.error() != QFileDevice::NoError) return false;
   // Written beside and renamed: a running host keeps the library it mapped, and a failed copy
@@ -73,24 +83,29 @@ InstallReport installQuillow(const InstallRequest& request, SettingsStore& store
     }
   }
   const QString folder = QDir::cleanPath(QDir(request.addInFolder).absolutePath());
-  if (!QDir().mkpath(folder)) return fail(QStringLiteral("The folder %1 could not be created.").arg(folder));
+  // What the registration records is the folder's real path, byte for byte (Qt may be reaching it
+  // under another name, see platform/qt/file_names.h).
+  const QByteArray nativeFolder = platform::nativeFileName(folder);
+  if (!platform::makeFolders(nativeFolder)) {
+    return fail(QStringLiteral("The folder %1 could not be created.").arg(platform::displayName(folder)));
+  }
   const QDir target(folder);
-  if (!store.writable()) return fail(QStringLiteral("The settings store %1 cannot be written.").arg(store.fileName()));
+  if (!store.writable()) return fail(QStringLiteral("The settings store %1 cannot be written.").arg(store.displayName()));
 
   const QString library = target.filePath(QLatin1String(kLibraryFile));
-  if (!copyFile(request.library, library)) return fail(QStringLiteral("%1 could not be written.").arg(library));
+  if (!copyFile(request.library, library)) return fail(QStringLiteral("%1 could not be written.").arg(platform::displayName(library)));
   for (const QString& f : shippedDataFiles()) {
-    if (!copyFile(data.filePath(f), target.filePath(f))) return fail(QStringLiteral("%1 could not be written.").arg(target.filePath(f)));
+    if (!copyFile(data.filePath(f), target.filePath(f))) return fail(QStringLiteral("%1 could not be written.").arg(platform::displayName(target.filePath(f))));
   }
   for (const QString& f : userDataFiles()) {
     if (QFileInfo::exists(target.filePath(f))) continue;
-    if (!copyFile(data.filePath(f), target.filePath(f))) return fail(QStringLiteral("%1 could not be written.").arg(target.filePath(f)));
+    if (!copyFile(data.filePath(f), target.filePath(f))) return fail(QStringLiteral("%1 could not be written.").arg(platform::displayName(target.filePath(f))));
   }
   // The template only carries the toolbar, which the add-in rebuilds; a missing or damaged one is
   // replaced by an empty one, a good one is kept.
   const QString templ = target.filePath(QLatin1String(kTemplateName));
   if (!isTemplate(templ) && !writeFileAtomically(templ, HostTemplate::emptyContent())) {
-    return fail(QStringLiteral("%1 could not be written.").arg(templ));
+    return fail(QStringLiteral("%1 could not be written.").arg(platform::displayName(templ)));
   }
 
   const std::string entry = std::string(kAddInsKey) + "\\" + kProgId;
@@ -98,12 +113,12 @@ InstallReport installQuillow(const InstallRequest& request, SettingsStore& store
       {"FriendlyName", kFriendlyName},
       {"Description", kDescription},
       {"LoadBehavior", std::to_string(kLoadAtStartup)},
-      {"Library", library.toStdString()},
+      {"Library", (nativeFolder + '/' + kLibraryFile).toStdString()},
   };
   for (const auto& [name, value] : registration) {
     if (!store.write(entry, name, value)) return fail(QStringLiteral("The add-in could not be registered."));
   }
-  if (!store.write(kSettingsSection, "InstallPath", (folder + QLatin1Char('/')).toStdString()) ||
+  if (!store.write(kSettingsSection, "InstallPath", (nativeFolder + '/').toStdString()) ||
       !store.write(kSettingsSection, "Version", kVersion)) {
     return fail(QStringLiteral("The Quillow settings could not be written."));
   }

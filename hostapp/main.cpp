@@ -5,12 +5,15 @@
 //                                      install the Quillow add-in for the current user
 //   quillow-host --exit-after-startup  start, report how long start-up took, and close again
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTimer>
 #include <QToolBar>
@@ -19,8 +22,10 @@
 #include "hostapp/installer.h"
 #include "hostapp/main_window.h"
 #include "hostapp/profile.h"
+#include "platform/qt/file_names.h"
 
 using namespace quillow::hostapp;
+namespace platform = quillow::platform;
 
 namespace {
 
@@ -30,6 +35,25 @@ QString firstExisting(const QStringList& candidates) {
     if (QFileInfo::exists(c)) return c;
   }
   return candidates.isEmpty() ? QString() : candidates.last();
+}
+
+// The value of "--name VALUE" or "--name=VALUE" as the bytes the system passed: Qt's own parser
+// hands out decoded text, which changes a path that is not valid UTF-8.
+std::optional<QByteArray> rawOption(int argc, char** argv, const char* name) {
+  const std::size_t n = std::strlen(name);
+  std::optional<QByteArray> value;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], name, n) != 0) continue;
+    if (argv[i][n] == '=') value = QByteArray(argv[i] + n + 1);
+    else if (argv[i][n] == '\0' && i + 1 < argc) value = QByteArray(argv[++i]);
+  }
+  return value;
+}
+
+QByteArray absolutePath(QByteArray path) {
+  if (!path.startsWith('/')) path = QFile::encodeName(QDir::currentPath()) + '/' + path;
+  while (path.size() > 1 && path.endsWith('/')) path.chop(1);
+  return path;
 }
 
 int install(int argc, char** argv) {
@@ -46,24 +70,30 @@ int install(int argc, char** argv) {
   // Installed beside the program (bin/, lib/quillow/, share/quillow/data/), or run from the build tree.
   const QString here = QCoreApplication::applicationDirPath();
   InstallRequest request;
-  request.library = parser.isSet(QStringLiteral("library"))
-                        ? parser.value(QStringLiteral("library"))
+  const auto library = rawOption(argc, argv, "--library");
+  const auto data = rawOption(argc, argv, "--data");
+  const auto to = rawOption(argc, argv, "--to");
+  request.library = library ? platform::qtFileName(absolutePath(*library))
                         : firstExisting({here + QStringLiteral("/../lib/quillow/quillow.so"),
                                          QStringLiteral(QUILLOW_BUILD_LIBRARY)});
-  request.dataFolder = parser.isSet(QStringLiteral("data"))
-                           ? parser.value(QStringLiteral("data"))
+  request.dataFolder = data ? platform::qtFileName(absolutePath(*data))
                            : firstExisting({here + QStringLiteral("/../share/quillow/data"),
                                             QStringLiteral(QUILLOW_SOURCE_DATA)});
-  request.addInFolder = parser.isSet(QStringLiteral("to")) ? parser.value(QStringLiteral("to")) : defaultAddInFolder();
+  // The folder above the add-in folder is made first, so that Qt can reach the add-in folder
+  // whatever bytes its path holds.
+  const QByteArray folder = absolutePath(to ? *to : defaultAddInFolder());
+  platform::makeFolders(folder.left(std::max<qsizetype>(folder.lastIndexOf('/'), 1)));
+  request.addInFolder = platform::qtFileName(folder);
 
   const HostProfile profile = HostProfile::fromEnvironment();
-  QDir().mkpath(profile.folder);
   SettingsStore store(profile.settingsFile());
+  if (!store.notice().isEmpty()) std::fprintf(stderr, "quillow-host: %s\n", store.notice().toLocal8Bit().constData());
   const InstallReport report = installQuillow(request, store);
   for (const QString& p : report.problems) std::fprintf(stderr, "quillow-host: %s\n", p.toLocal8Bit().constData());
   if (!report.ok) return 1;
-  std::printf("Quillow is installed in %s and registered in %s.\n", QDir(request.addInFolder).absolutePath().toLocal8Bit().constData(),
-              store.fileName().toLocal8Bit().constData());
+  // The folder's own bytes, the same ones the registration holds.
+  std::printf("Quillow is installed in %s and registered in %s.\n", folder.constData(),
+              platform::nativeFileName(store.fileName()).constData());
   return 0;
 }
 

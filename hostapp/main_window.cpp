@@ -1,5 +1,7 @@
 #include "hostapp/main_window.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include <QAction>
@@ -24,6 +26,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include "platform/qt/file_names.h"
+#include "platform/textfile.h"
 
 namespace quillow::hostapp {
 namespace {
@@ -75,6 +80,7 @@ HostWindow::~HostWindow() { finish(); }
 
 void HostWindow::start() {
   QStringList problems;
+  if (!store_.notice().isEmpty()) problems << store_.notice();
   const QString normal = app_->loadNormalTemplate(profile_.normalTemplate());
   if (!normal.isEmpty()) problems << normal;
   problems << addIns_->connectAtStartup();
@@ -191,9 +197,15 @@ void HostWindow::showAddInsDialog() {
 
 bool HostWindow::openDocument(const QString& file, bool addToRecentFiles) {
   const QFileInfo info(file);
-  if (!info.isFile()) return false;
-  QFile f(info.absoluteFilePath());
-  if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxDocumentBytes) return false;
+  // Only a regular file: a FIFO or terminal in a document's place would hold the host.
+  const int fd = textfile::openRegularFile(platform::nativeFileName(info.absoluteFilePath()).toStdString());
+  if (fd < 0) return false;
+  QFile f;
+  if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return false;
+  }
+  if (f.size() > kMaxDocumentBytes) return false;
   const QString text = decode(f.readAll());
 
   auto* view = new QTextBrowser;

@@ -1,5 +1,8 @@
 #include "hostapp/templates.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <limits>
 
@@ -8,6 +11,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+
+#include "platform/qt/file_names.h"
+#include "platform/textfile.h"
 
 namespace quillow::hostapp {
 namespace {
@@ -83,6 +89,10 @@ bool buttonFromJson(const QJsonValue& value, ButtonState& b) {
 }  // namespace
 
 bool writeFileAtomically(const QString& path, const QByteArray& data) {
+  // A FIFO or device in the file's place is not written to (a FIFO without a reader would hold the
+  // host for good) nor replaced.
+  struct stat st {};
+  if (::stat(platform::nativeFileName(path).constData(), &st) == 0 && !S_ISREG(st.st_mode)) return false;
   QSaveFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return false;
   if (file.write(data) != data.size()) {
@@ -94,7 +104,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& data) {
 
 HostTemplate::HostTemplate(QString path) : path_(std::move(path)) {}
 
-std::string HostTemplate::fullName() const { return path_.toStdString(); }
+std::string HostTemplate::fullName() const { return platform::nativeFileName(path_).toStdString(); }
 
 bool HostTemplate::setSaved(bool saved) {
   saved_ = saved;
@@ -196,12 +206,21 @@ bool HostTemplate::fromJson(const QByteArray& data, BarDock* dock, QString* prob
 }
 
 std::shared_ptr<HostTemplate> HostTemplate::open(const QString& path, BarDock* dock, QString* problem) {
-  QFile file(path);
-  if (!file.exists()) {
+  const std::string native = platform::nativeFileName(path).toStdString();
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0) {
     if (problem) *problem = QStringLiteral("the file does not exist");
     return nullptr;
   }
-  if (!file.open(QIODevice::ReadOnly)) {
+  // Only a regular file is opened: a FIFO in its place would hold the host before its window shows.
+  const int fd = textfile::openRegularFile(native);
+  if (fd < 0) {
+    if (problem) *problem = S_ISREG(st.st_mode) ? QStringLiteral("it cannot be read") : QStringLiteral("not a regular file");
+    return nullptr;
+  }
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
     if (problem) *problem = file.errorString();
     return nullptr;
   }

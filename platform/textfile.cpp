@@ -1,8 +1,13 @@
 #include "platform/textfile.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,10 +46,10 @@ bool exists(const std::string& path) {
 
 bool readAll(const std::string& path, std::string& out) {
   out.clear();
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = openRegularFile(path);
   if (fd < 0) return false;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  if (::fstat(fd, &st) != 0) {
     ::close(fd);
     return false;
   }
@@ -87,6 +92,7 @@ std::vector<std::string> readLines(const std::string& path) {
 
 bool replace(const std::string& path, std::string_view content) {
   const std::string target = resolveTarget(path);
+  removeStaleTemporaries(target);
   // A file its owner made read-only is not ours to replace. The rename below would not check the
   // file's own permission bits, so ask the way an ordinary write would.
   if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return false;
@@ -126,6 +132,100 @@ std::string joinLines(const std::vector<std::string>& lines) {
     out += "\r\n";
   }
   return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Regular files only, and what interrupted saves leave behind
+
+namespace {
+
+// When this process started, in seconds since the epoch (boot time plus the start tick the kernel
+// keeps for the process). A temporary file changed before then cannot belong to a save of ours.
+std::time_t processStart() {
+  static const std::time_t start = [] {
+    const std::time_t now = std::time(nullptr);
+    std::FILE* stat = std::fopen("/proc/self/stat", "re");
+    if (!stat) return now;
+    char buf[1024];
+    const std::size_t n = std::fread(buf, 1, sizeof buf - 1, stat);
+    std::fclose(stat);
+    buf[n] = '\0';
+    // The command name in parentheses may hold spaces; the fields are counted after its last ')'.
+    const char* p = std::strrchr(buf, ')');
+    if (!p) return now;
+    unsigned long long ticks = 0;
+    for (int field = 3; field <= 22 && p; ++field) {
+      p = std::strchr(p + 1, ' ');
+      if (p && field == 22) ticks = std::strtoull(p + 1, nullptr, 10);
+    }
+    unsigned long long boot = 0;
+    if (std::FILE* s = std::fopen("/proc/stat", "re")) {
+      char line[256];
+      while (std::fgets(line, sizeof line, s)) {
+        if (std::strncmp(line, "btime ", 6) == 0) boot = std::strtoull(line + 6, nullptr, 10);
+      }
+      std::fclose(s);
+    }
+    const long hz = ::sysconf(_SC_CLK_TCK);
+    if (boot == 0 || ticks == 0 || hz <= 0) return now;
+    return static_cast<std::time_t>(boot + ticks / static_cast<unsigned long long>(hz));
+  }();
+  return start;
+}
+
+// Six letters and digits, as mkstemp and Qt fill in, and not a plain lower-case word.
+bool isTemporarySuffix(std::string_view s) {
+  if (s.size() != 6) return false;
+  bool mixed = false;
+  for (const char c : s) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    if (!std::islower(static_cast<unsigned char>(c))) mixed = true;
+  }
+  return mixed;
+}
+
+}  // namespace
+
+bool isRegularFile(const std::string& path) { return exists(path); }
+
+int openRegularFile(const std::string& path) {
+  if (path.empty()) return -1;
+  // Looked at first, so that a device is never opened at all (opening some has side effects); then
+  // opened without waiting and looked at again, in case the name was swapped in between.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return -1;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return -1;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+void removeStaleTemporaries(const std::string& path) {
+  const auto slash = path.find_last_of('/');
+  const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  if (name.empty()) return;
+  DIR* d = ::opendir(dir.c_str());
+  if (!d) return;
+  const std::time_t started = processStart();
+  const uid_t me = ::geteuid();
+  while (const dirent* e = ::readdir(d)) {
+    const std::string_view entry(e->d_name);
+    std::string_view rest = entry;
+    if (rest.starts_with('.')) rest.remove_prefix(1);
+    if (!rest.starts_with(name) || rest.size() != name.size() + 7 || rest[name.size()] != '.') continue;
+    if (!isTemporarySuffix(rest.substr(name.size() + 1))) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != me || st.st_mtime >= started) continue;
+    ::unlinkat(::dirfd(d), e->d_name, 0);
+  }
+  ::closedir(d);
 }
 
 }  // namespace quillow::textfile

@@ -31,4 +31,25 @@ bool replace(const std::string& path, std::string_view content);
 // Each line followed by CR LF, as one text.
 std::string joinLines(const std::vector<std::string>& lines);
 
+// --- Files that are read only when they are regular files -------------------------------------
+// A FIFO, a device or a socket put where a settings, template, list or sound file is expected must
+// never make the program wait: opening a FIFO for reading blocks until a writer comes, reading a
+// terminal blocks until a line is typed. Every file the host and the add-in read is therefore
+// opened through openRegularFile, and anything but a regular file counts as missing.
+
+// True when `path` names a regular file once symbolic links are followed.
+bool isRegularFile(const std::string& path);
+
+// Opens `path` read-only when it is a regular file (symbolic links followed); -1 otherwise, also
+// for a FIFO without a writer, which is looked at without waiting for one. The descriptor is
+// close-on-exec and in blocking mode; the caller closes it.
+int openRegularFile(const std::string& path);
+
+// Removes the temporary files that an interrupted replace of `path` left beside it: ".NAME.XXXXXX"
+// (replace above) and "NAME.XXXXXX" (the pattern Qt's atomic save files use when they need a name).
+// Only regular files of this user, last changed before this process started, go: a save running
+// in another process right now is never disturbed. A suffix that is a plain lower-case word
+// ("settings.ini.backup") is not a temporary name and is left alone.
+void removeStaleTemporaries(const std::string& path);
+
 }  // namespace quillow::textfile

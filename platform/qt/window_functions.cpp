@@ -1,5 +1,7 @@
 #include "platform/qt/window_functions.h"
 
+#include <unistd.h>
+
 #include <string>
 #include <unordered_map>
 
@@ -16,6 +18,7 @@
 #include <QWidget>
 
 #include "platform/codepage.h"
+#include "platform/textfile.h"
 
 namespace quillow::win {
 namespace {
@@ -342,9 +345,16 @@ bool drawMenuBar(Handle h) {
 IconHandle extractIcon(std::string_view path, int index) {
   // A file holds one icon (in one or more sizes); there is no second one to extract.
   if (path.empty() || index != 0 || qGuiApp == nullptr) return 0;
-  const QString file = QFile::decodeName(QByteArray(path.data(), qsizetype(path.size())));
-  if (!QFileInfo(file).isFile()) return 0;
-  QImageReader reader(file);
+  // Read from a regular file only (a FIFO in its place would hold the window), through a name Qt can
+  // open whatever bytes the folder names hold.
+  const int fd = textfile::openRegularFile(std::string(path));
+  if (fd < 0) return 0;
+  QFile file;
+  if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return 0;
+  }
+  QImageReader reader(&file);
   const bool sizesOfOneIcon = reader.format() == "ico" || reader.format() == "cur" || reader.format() == "icns";
   QIcon icon;
   // The sizes of an icon file are images of the same picture; of any other image the first frame.
