@@ -54,7 +54,7 @@ QString fromUtf8(std::string_view text) { return QString::fromUtf8(text.data(), 
 
 bool validUtf8(std::string_view text) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  (void)utf8.decode(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+  const QString decoded = utf8(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
   return !utf8.hasError();
 }
 
