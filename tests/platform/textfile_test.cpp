@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,4 +118,27 @@ TEST_F(TextFileTest, ReadOnlyFileIsNotReplaced) {
   fs::permissions(path("list22.txt"), fs::perms::owner_read);
   EXPECT_FALSE(textfile::replace(path("list22.txt"), "overwritten\r\n"));
   EXPECT_EQ(read("list22.txt"), "mine\r\n");
+}
+
+// A FIFO or a terminal where a file is expected counts as missing and never blocks the reader;
+// a symbolic link to a regular file is followed.
+TEST_F(TextFileTest, OnlyRegularFilesAreOpenedAndNothingWaits) {
+  ASSERT_EQ(::mkfifo(path("list11.txt").c_str(), 0600), 0);
+  fs::create_symlink(path("list11.txt"), path("via-link.txt"));
+  write("real.txt", "a\r\nb\r\n");
+  fs::create_symlink(path("real.txt"), path("link-to-real.txt"));
+  for (const std::string name : {"list11.txt", "via-link.txt"}) {
+    EXPECT_EQ(textfile::openRegularFile(path(name)), -1) << name;
+    EXPECT_FALSE(textfile::isRegularFile(path(name))) << name;
+    std::string out = "left over";
+    EXPECT_FALSE(textfile::readAll(path(name), out)) << name;
+    EXPECT_TRUE(textfile::readLines(path(name)).empty()) << name;
+  }
+  EXPECT_EQ(textfile::openRegularFile("/dev/tty"), -1);
+  EXPECT_EQ(textfile::openRegularFile("/dev/zero"), -1);
+  const int fd = textfile::openRegularFile(path("link-to-real.txt"));
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+  ::close(fd);
+  EXPECT_EQ(textfile::readLines(path("link-to-real.txt")), (std::vector<std::string>{"a", "b"}));
 }
