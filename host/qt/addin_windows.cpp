@@ -13,12 +13,11 @@ namespace {
 // Each window is built when its button is clicked and destroyed when it closes, so nothing of it
 // (sounds, list files, fonts) is loaded while the host starts. Each is a window of the host's main
 // window: it opens centred on it, the window manager keeps it above it (and knows it as its
-// dialog), and it goes to the task bar and comes back together with it.
+// dialog), and its frame keeps it going to the task bar and coming back together with it.
 class QtAddInWindows final : public AddInWindows {
  public:
   void showPracticeKeyboard(ModuleState& module, host::Application& app) override {
     frmKeys window(module, app, KeysWindowServices{systemClock(), systemRandom()}, owner(app));
-    keepWithOwner(&window);
     window.exec();
     // exec() also returns, with the window still open, when the application ends all its event
     // loops at once. Closing it now stores the user's choices as every other way of closing does.
@@ -26,12 +25,10 @@ class QtAddInWindows final : public AddInWindows {
   }
   void showOptions(ModuleState& module, host::Application& app) override {
     frmOptions2 window(module.session, app, owner(app));
-    keepWithOwner(&window);
     window.exec();
   }
   void showAbout(ModuleState& module, host::Application& app) override {
     frmAbout window(module.session, app, standardMessageBoxes(), desktopUrlOpener(), owner(app));
-    keepWithOwner(&window);
     window.exec();
   }
 
