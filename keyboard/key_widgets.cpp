@@ -147,7 +147,8 @@ void DesignLabel::prepareCaption() {
                    QRectF(QPointF(0, 0), laidOut_.text.size());
     // The underline may reach a little below the laid-out box.
     if (f.underline())
-      laidOut_.ink |= QRectF(0, metrics.ascent(), metrics.horizontalAdvance(shown), metrics.descent() + metrics.lineWidth() + 1);
+      laidOut_.ink |= QRectF(0, metrics.ascent(), metrics.horizontalAdvance(shown),
+                             metrics.descent() + metrics.lineWidth() + 1);
     laidOut_.ink.adjust(-2, -2, 2, 2);
   }
   layoutStale_ = false;

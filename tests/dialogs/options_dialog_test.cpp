@@ -588,7 +588,10 @@ class OptionsDialogTest : public QObject {
       if (auto* label = qobject_cast<QLabel*>(w); label && !label->wordWrap() && !label->text().isEmpty()) {
         const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin();
         QVERIFY2(needed <= label->contentsRect().width(),
-                 qPrintable(QString("%1 needs %2 px of %3").arg(e.name).arg(needed).arg(label->contentsRect().width())));
+                 qPrintable(QString("%1 needs %2 px of %3")
+                                .arg(e.name)
+                                .arg(needed)
+                                .arg(label->contentsRect().width())));
       }
     }
   }
