@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/codepage.h"
+#include "platform/qt/owner_window.h"
 #include "platform/textfile.h"
 
 namespace quillow {
@@ -90,6 +91,9 @@ std::unique_ptr<CFormChanger> applyStandardFrame(QWidget* window) {
   changer->setShowMinimizeBtn(false);
   changer->setShowIcon(false);
   changer->setForm(window);
+  // A window manager that does not honour the frame may still offer to minimise the window; it then
+  // goes down and comes back together with the window it belongs to.
+  keepWithOwner(window);
   return changer;
 }
 

@@ -82,8 +82,9 @@ class CFormChanger {
 };
 
 // The frame every window of the add-in gets: fixed size, a close button only, no icon, hidden until
-// its owner shows it. Called as the last step of building a window, after its caption is set; the
-// window keeps the result and resets it when it is about to close.
+// its owner shows it, minimised and restored together with its owner. Called as the last step of
+// building a window, after its caption is set; the window keeps the result and resets it when it is
+// about to close.
 std::unique_ptr<CFormChanger> applyStandardFrame(QWidget* window);
 
 }  // namespace quillow

@@ -1,5 +1,6 @@
 #include "dialogs/frm_options2.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -283,7 +284,22 @@ void frmOptions2::buildControls() {
   // The four captions share the dialog's width; the style's roomy tab padding would push the last
   // one behind scroll arrows.
   tabOptions->setUsesScrollButtons(false);
-  tabOptions->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 3px 6px; }"));
+  // The tab row is as high as the design has it, so that the pages begin where their controls'
+  // positions are measured from: the caption's line and equal room above and below it.
+  {
+    const int row = px(15.76) - tabOptions->tabBar()->fontMetrics().height();
+    const int above = std::max(0, row / 2);
+    const int below = std::max(0, row - above);
+    tabOptions->tabBar()->setStyleSheet(
+        QStringLiteral("QTabBar::tab { padding: %1px 6px %2px 6px; }").arg(above).arg(below));
+  }
+  // A heading caption that the stand-in face draws a pixel wider than the designed label gets that
+  // pixel on its left, where nothing adjoins, rather than running into the rule on its right.
+  for (const char* name : {"lblFeedback", "lblHelp", "lblRWords", "lblDisplayTheme"}) {
+    auto* label = tabOptions->findChild<QLabel*>(QString::fromLatin1(name));
+    if (label && label->fontMetrics().horizontalAdvance(label->text()) == label->width() + 1)
+      label->setGeometry(label->x() - 1, label->y(), label->width() + 1, label->height());
+  }
   // Pages in the button-face colour, like the check boxes and option buttons on them, so that
   // those sit on their page without a visible box around each.
   for (QWidget* page : {pagGeneral, pagThemes, pagProbKeys, pagText}) {

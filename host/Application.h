@@ -123,6 +123,11 @@ class Application {
   // Documents.Open(file, ReadOnly, AddToRecentFiles), then ActiveDocument.Activate.
   virtual bool openDocument(const std::string& file, bool readOnly, bool addToRecentFiles) = 0;
   virtual bool activateActiveDocument() = 0;
+
+  // The native window id of the host's main window (on X11 the window's XID). The add-in's windows
+  // open over it and belong to it: centred on it, kept above it, minimised and restored with it.
+  // nullopt when the host has no main window.
+  virtual std::optional<std::uint64_t> mainWindowId() = 0;
 };
 
 }  // namespace quillow::host

@@ -19,6 +19,15 @@ void guarded(F&& body) noexcept {
 
 std::string actionFor(const std::string& progId) { return "!<" + progId + ">"; }
 
+// Where the toolbar goes for a stored position. A position the host has no place for (not a number,
+// missing, or none of left, top, right, bottom and floating) would leave the toolbar where nobody
+// can find it, or leave the add-in without a toolbar at all: it gets the default, docked at the top.
+constexpr std::int32_t kDefaultBarPosition = 1;
+std::int16_t barPosition(const std::string& stored) {
+  const auto pos = toInt16(stored);
+  return pos && *pos >= 0 && *pos <= 4 ? *pos : kDefaultBarPosition;
+}
+
 }  // namespace
 
 desQuillow::desQuillow(std::unique_ptr<AddInWindows> windows)
@@ -65,11 +74,7 @@ void desQuillow::BuildToolbar() {
     layout.height = options.TBMainHeight();
     layout.left = options.TBMainLeft();
     layout.top = options.TBMainTop();
-    // A position that is not a number stops the whole lookup: without it there is no toolbar for
-    // this connection and no button gets bound.
-    const auto pos = toInt16(position);
-    if (!pos) return;
-    toolbar_ = GetCommandBar(app, kToolbarName, true, *pos, true, layout);
+    toolbar_ = GetCommandBar(app, kToolbarName, true, barPosition(position), true, layout);
   });
 
   struct Button {
@@ -178,7 +183,11 @@ void desQuillow::RestoreToolbarLocations() {
   apply(&COptions::TBMainLeft, &host::CommandBar::setLeft, -99);
   apply(&COptions::TBMainHeight, &host::CommandBar::setHeight, std::nullopt);
   apply(&COptions::TBMainWidth, &host::CommandBar::setWidth, std::nullopt);
-  apply(&COptions::TBMainPosition, &host::CommandBar::setPosition, std::nullopt);
+  guarded([&] {
+    const auto bar = app.commandBar(kToolbarName);
+    if (!bar) return;
+    bar->setPosition(barPosition(COptions(app, module_->session).TBMainPosition()));
+  });
   guarded([&] {
     const auto bar = app.commandBar(kToolbarName);
     if (!bar) return;

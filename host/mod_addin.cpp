@@ -56,12 +56,17 @@ bool OpenDocumentIfPresent(host::Application& app, const std::string& path, bool
 
 void OpenWebPage(const std::string& address, bool visible, UrlOpener* opener,
                  MessageBoxService& messages) {
-  if (opener != nullptr && (!visible || opener->openUrl(address))) return;
-  messages.showMessage(kMessageTitle,
-                       std::string("Microsoft Internet Explorer is required for this operation.\r\n\r\n"
-                                   "Please type ") +
-                           kMakerAddress + " into your browser window to visit the Lakemoor web site.",
-                       MessageIcon::information);
+  const auto tellNoBrowser = [to = &messages] {
+    to->showMessage(kMessageTitle,
+                         std::string("Microsoft Internet Explorer is required for this operation.\r\n\r\n"
+                                     "Please type ") +
+                             kMakerAddress + " into your browser window to visit the Lakemoor web site.",
+                         MessageIcon::information);
+  };
+  if (opener != nullptr && !visible) return;
+  // A browser that starts but cannot show the page says so later, while the user carries on.
+  if (opener != nullptr && opener->openUrl(address, tellNoBrowser)) return;
+  tellNoBrowser();
 }
 
 }  // namespace quillow::modAddIn

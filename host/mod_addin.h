@@ -50,9 +50,10 @@ void OpenGuideDocument(host::Application& app, SessionState& state, MessageBoxSe
 bool OpenDocumentIfPresent(host::Application& app, const std::string& path, bool addToRecentFiles,
                            bool readOnly);
 
-// Shows `address` in the browser. Without a browser (`opener` null or failing) the user is told
-// once, with the maker's address to type in by hand. A hidden browser would show the user nothing,
-// so with `visible` false nothing is opened.
+// Shows `address` in the browser. Without a browser (`opener` null or failing, at once or after it
+// started) the user is told once, with the maker's address to type in by hand; `messages` must live
+// as long as the opener may report. A hidden browser would show the user nothing, so with `visible`
+// false nothing is opened.
 void OpenWebPage(const std::string& address, bool visible, UrlOpener* opener,
                  MessageBoxService& messages);
 

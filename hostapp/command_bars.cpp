@@ -5,8 +5,12 @@
 #include <set>
 
 #include <QAction>
+#include <QEvent>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
+#include <QScreen>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -43,6 +47,31 @@ Qt::ToolButtonStyle buttonStyle(int style) {
     case 3: return Qt::ToolButtonTextBesideIcon;
     default: return Qt::ToolButtonIconOnly;
   }
+}
+
+// `frame` moved as little as needed to lie fully inside a screen: unchanged when one screen shows all
+// of it, else inside the screen nearest to it (the first screen when none is known).
+QRect onSomeScreen(const QRect& frame) {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  QRect nearest;
+  long long best = -1;
+  for (const QScreen* screen : screens) {
+    const QRect area = screen->availableGeometry();
+    if (area.contains(frame)) return frame;
+    const QPoint c = frame.center();
+    const long long dx = c.x() < area.left() ? area.left() - c.x() : (c.x() > area.right() ? c.x() - area.right() : 0);
+    const long long dy = c.y() < area.top() ? area.top() - c.y() : (c.y() > area.bottom() ? c.y() - area.bottom() : 0);
+    const long long distance = dx * dx + dy * dy;
+    if (best < 0 || distance < best) {
+      best = distance;
+      nearest = area;
+    }
+  }
+  if (best < 0) return frame;
+  // Wider or taller than the screen: its top-left corner stays on it, where the caption is.
+  const int x = std::max(nearest.left(), std::min(frame.left(), nearest.right() + 1 - frame.width()));
+  const int y = std::max(nearest.top(), std::min(frame.top(), nearest.bottom() + 1 - frame.height()));
+  return {QPoint(x, y), frame.size()};
 }
 
 }  // namespace
@@ -227,7 +256,49 @@ std::shared_ptr<HostButton> HostCommandBar::restoreButton(const ButtonState& sta
 // ---------------------------------------------------------------------------------------------
 // The toolbars in the window
 
-BarDock::BarDock(QMainWindow* window) : QObject(window), window_(window) {}
+BarDock::BarDock(QMainWindow* window) : QObject(window), window_(window) { window_->installEventFilter(this); }
+
+bool BarDock::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_ && event->type() == QEvent::Move) {
+    windowMoved();
+  } else if (watched != window_ && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                                     event->type() == QEvent::Move)) {
+    // A floating frame takes its final size once it is laid out and shown, and the window manager
+    // adds its decoration later still: what fitted on the screen before may not fit now. Looked at
+    // once the event is through, when the frame's geometry is up to date.
+    for (const auto& w : shown_) {
+      const auto b = w.lock();
+      if (!b || b->floating_ != watched) continue;
+      QTimer::singleShot(0, this, [this, weak = std::weak_ptr<HostCommandBar>(b)] {
+        const auto bar = weak.lock();
+        if (bar && bar->floating_ && bar->floating_->property("placed").toBool() &&
+            bar->floating_->pos() == bar->floatTarget_)
+          moveFloating(*bar);
+      });
+    }
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void BarDock::windowMoved() {
+  // The window manager places the main window only after it has been shown, so the first place of
+  // a floating bar is taken from where the window was going to be; and the user may move the window
+  // later. Floating bars keep their place relative to where the window really is.
+  for (const auto& w : shown_) {
+    const auto b = w.lock();
+    if (!b || !b->floating_ || !b->floating_->property("placed").toBool()) continue;
+    takeFloatingPlace(*b);
+    placeFloating(*b);
+  }
+}
+
+void BarDock::takeFloatingPlace(HostCommandBar& bar) const {
+  QWidget* frame = bar.floating_;
+  if (!frame || !frame->property("placed").toBool() || frame->pos() == bar.floatTarget_) return;
+  bar.floatTarget_ = frame->pos();
+  bar.state_.left = bar.floatTarget_.x() - bar.floatOrigin_.x();
+  bar.state_.top = bar.floatTarget_.y() - bar.floatOrigin_.y();
+}
 
 BarDock::~BarDock() = default;
 
@@ -299,9 +370,14 @@ void BarDock::sync(HostCommandBar& bar) const {
     // Until the main window is on screen a floating bar is not placed yet: its state is the truth.
     if (!window_->isVisible()) return;
     s.visible = !bar.floating_->isHidden();
-    const QPoint at = bar.floating_->pos() - origin();
-    s.left = at.x();
-    s.top = at.y();
+    if (bar.floating_->property("placed").toBool()) {
+      // Read from where it was put, relative to the window as it was then: the window may be on
+      // its way to a new place that the bar has not followed yet.
+      takeFloatingPlace(bar);
+      const QPoint at = bar.floatTarget_ - bar.floatOrigin_;
+      s.left = at.x();
+      s.top = at.y();
+    }
     s.width = bar.floating_->width();
     s.height = bar.floating_->height();
     return;
@@ -398,6 +474,7 @@ void BarDock::floatBar(HostCommandBar& bar) {
   if (!bar.floating_) {
     if (window_->toolBarArea(tb) != Qt::NoToolBarArea) window_->removeToolBar(tb);
     auto* frame = new QWidget(window_, Qt::Tool);
+    frame->installEventFilter(this);
     frame->setWindowTitle(QString::fromStdString(bar.state_.name));
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -430,9 +507,20 @@ void BarDock::placeFloating(HostCommandBar& bar) {
   }
   const QSize least = frame->minimumSizeHint();
   frame->resize(std::max(bar.state_.width, least.width()), std::max(bar.state_.height, least.height()));
-  frame->move(origin() + QPoint(bar.state_.left, bar.state_.top));
+  moveFloating(bar);
   frame->setVisible(bar.state_.visible);
   frame->setProperty("placed", true);
+}
+
+void BarDock::moveFloating(HostCommandBar& bar) {
+  QWidget* frame = bar.floating_;
+  const QPoint at = origin();
+  // The frame as the window manager will draw it, decoration included once it is known.
+  const QSize outer = frame->frameGeometry().size().expandedTo(frame->size());
+  const QPoint target = onSomeScreen(QRect(at + QPoint(bar.state_.left, bar.state_.top), outer)).topLeft();
+  frame->move(target);
+  bar.floatTarget_ = frame->pos();
+  bar.floatOrigin_ = at;
 }
 
 bool BarDock::setPosition(HostCommandBar& bar, int position) {

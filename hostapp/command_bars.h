@@ -12,7 +12,10 @@
 //   rowIndex  the row of a docked bar within its area, 1 for the row nearest the window's top or
 //             left edge. Setting 0 joins the first row, a value past the last row (or -1) opens a
 //             new row after it. A floating bar keeps the row it will take when docked again.
-//   left, top the bar's top-left corner in main-window coordinates. A floating bar moves there.
+//   left, top the bar's top-left corner in main-window coordinates. A floating bar moves there,
+//             and keeps that place relative to the main window when the window manager or the
+//             user moves the main window; it is never placed off every screen (a place no screen
+//             shows is moved fully inside the nearest screen, and reads back as where it is).
 //             A docked bar keeps its row: its left (top in the side areas) orders it within the
 //             row, and the other coordinate is read back from where the bar is but not applied.
 //   width, height  the bar's size. A floating bar is resized (never below what its buttons need);
@@ -165,6 +168,9 @@ class HostCommandBar final : public host::CommandBar, public std::enable_shared_
   std::vector<std::shared_ptr<HostButton>> buttons_;
   QPointer<QToolBar> toolbar_;
   QPointer<QWidget> floating_;
+  // Where the floating frame was put last (screen coordinates), and the main window's origin then.
+  QPoint floatTarget_;
+  QPoint floatOrigin_;
 };
 
 // Shows bars as toolbars of one main window and carries out their location changes.
@@ -201,6 +207,9 @@ class BarDock final : public QObject {
   void showButton(HostCommandBar& bar, HostButton& button);
   void updateButton(HostButton& button);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   bool onScreen(const HostCommandBar& bar) const;
   QPoint origin() const;
@@ -214,6 +223,12 @@ class BarDock final : public QObject {
   void dock(HostCommandBar& bar, int position);
   void floatBar(HostCommandBar& bar);
   void placeFloating(HostCommandBar& bar);
+  // Moves the frame to its place, kept on a screen, as large as it is now.
+  void moveFloating(HostCommandBar& bar);
+  // A floating frame that is no longer where it was put has been moved by the user (or the window
+  // manager): that is its place now.
+  void takeFloatingPlace(HostCommandBar& bar) const;
+  void windowMoved();
 
   QMainWindow* window_;
   std::vector<std::weak_ptr<HostCommandBar>> shown_;

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMainWindow>
 
 #include "platform/qt/file_names.h"
 
@@ -197,6 +198,11 @@ bool HostApplication::openDocument(const std::string& file, bool readOnly, bool 
 }
 
 bool HostApplication::activateActiveDocument() { return documents_.activate && documents_.activate(); }
+
+std::optional<std::uint64_t> HostApplication::mainWindowId() {
+  if (!dock_ || !dock_->window()) return std::nullopt;
+  return static_cast<std::uint64_t>(dock_->window()->winId());
+}
 
 void HostApplication::showTemplate(HostTemplate& t) {
   if (t.loaded()) return;

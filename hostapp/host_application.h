@@ -79,6 +79,7 @@ class HostApplication final : public host::Application, public std::enable_share
   std::shared_ptr<host::Template> normalTemplate() override;
   bool openDocument(const std::string& file, bool readOnly, bool addToRecentFiles) override;
   bool activateActiveDocument() override;
+  std::optional<std::uint64_t> mainWindowId() override;
 
   // Host side.
   // Opens the normal template (an empty one when the file does not exist yet) and shows its bars.

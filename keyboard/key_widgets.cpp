@@ -1,5 +1,6 @@
 #include "keyboard/key_widgets.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFontInfo>
@@ -116,10 +117,24 @@ void DesignLabel::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
 }
 
+namespace {
+
+// Static text drawn into a child widget loses the underline and strike-out of its font when the
+// painter is translated to the child (as it is whenever the window paints), and keeps them when it
+// is not: so the caption is laid out and drawn without them, and they are drawn by hand, always.
+bool decorated(const QFont& f) { return f.underline() || f.strikeOut(); }
+QFont undecorated(QFont f) {
+  f.setUnderline(false);
+  f.setStrikeOut(false);
+  return f;
+}
+
+}  // namespace
+
 void DesignLabel::prepareCaption() {
   if (!layoutStale_) return;
   const QFont& f = font();
-  laidOut_.text.prepare(QTransform(), f);
+  laidOut_.text.prepare(QTransform(), decorated(f) ? undecorated(f) : f);
   const QString& shown = text();
   if (shown.contains(QLatin1Char('\n')) || shown.contains(QLatin1Char('\r'))) {
     // A caption of several lines is repainted whole.
@@ -130,6 +145,10 @@ void DesignLabel::prepareCaption() {
     const QFontMetricsF metrics(f);
     laidOut_.ink = metrics.boundingRect(shown).translated(0, metrics.ascent()) |
                    QRectF(QPointF(0, 0), laidOut_.text.size());
+    // The underline may reach a little below the laid-out box.
+    if (f.underline())
+      laidOut_.ink |= QRectF(0, metrics.ascent(), metrics.horizontalAdvance(shown),
+                             metrics.descent() + metrics.lineWidth() + 1);
     laidOut_.ink.adjust(-2, -2, 2, 2);
   }
   layoutStale_ = false;
@@ -199,9 +218,37 @@ void DesignLabel::paintEvent(QPaintEvent* event) {
   const QRectF inner = QRectF(r.adjusted(1, 1, -1, -1));
   const QSizeF size = laidOut_.text.size();
   if (size.width() > inner.width() || size.height() > inner.height()) painter.setClipRect(inner);
-  // The painter starts with the label's font, the one the caption was laid out with.
+  // The painter starts with the label's font; the caption was laid out with it, less any decoration.
   painter.setPen(isEnabled() ? colors.fore : colors.disabledFore);
+  if (decorated(font())) painter.setFont(undecorated(font()));
   painter.drawStaticText(origin, laidOut_.text);
+  drawDecoration(painter, origin);
+}
+
+void DesignLabel::drawDecoration(QPainter& painter, QPointF origin) const {
+  // Where and as thick as the font engine puts them for text drawn plainly: from the pen position
+  // on the baseline over the caption's advance, the underline half a pixel below the font's
+  // underline offset rounded up (but inside the descent).
+  const QFont& f = font();
+  if (!decorated(f)) return;
+  const QFontMetricsF metrics(f);
+  const double baseline = origin.y() + metrics.ascent();
+  const double from = std::floor(origin.x());
+  const double to = std::floor(origin.x() + metrics.horizontalAdvance(text()));
+  QPen pen = painter.pen();
+  pen.setWidthF(metrics.lineWidth());
+  pen.setCapStyle(Qt::FlatCap);
+  painter.setPen(pen);
+  if (f.underline()) {
+    const double offset = metrics.underlinePos();
+    double adjusted = std::ceil(offset) + 0.5;
+    if (offset <= metrics.descent()) adjusted = std::min(adjusted, metrics.descent() - 0.5);
+    painter.drawLine(QLineF(from, baseline + adjusted, to, baseline + adjusted));
+  }
+  if (f.strikeOut()) {
+    const double y = baseline - metrics.strikeOutPos();
+    painter.drawLine(QLineF(from, y, to, y));
+  }
 }
 
 // ---- KeyLabelWidget --------------------------------------------------------------------------------

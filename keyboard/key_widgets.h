@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QStaticText>
 
+class QPainter;
+
 #include "engine/colors.h"
 #include "engine/keytable.h"
 #include "keyboard/layout.h"
@@ -65,6 +67,8 @@ class DesignLabel : public QLabel {
   void prepareCaption();
   // Where the laid-out caption is drawn, by the alignment.
   QPointF captionOrigin() const;
+  // The underline and strike-out of the label's font, for the caption drawn at `origin`.
+  void drawDecoration(QPainter& painter, QPointF origin) const;
   const DrawnColors& drawnColors();
   void colorsChanged();
 

@@ -1,12 +1,15 @@
 // The value input dialog, the about dialog, and the guide and web page procedures behind it.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "dialog_rig.h"
@@ -43,12 +46,36 @@ class RecordingMessages final : public MessageBoxService {
 
 class FakeBrowser final : public UrlOpener {
  public:
-  bool openUrl(const std::string& address) override {
+  bool openUrl(const std::string& address, std::function<void()> failed) override {
     opened.push_back(address);
+    if (available) fail = std::move(failed);
     return available;
   }
   bool available = true;
   std::vector<std::string> opened;
+  std::function<void()> fail;  // reports, later, that the page could not be shown
+};
+
+// An opener program on the PATH that records its arguments and ends with the status it is told.
+struct OpenerOnPath {
+  QTemporaryDir dir;
+  QByteArray oldPath = qgetenv("PATH");
+  explicit OpenerOnPath(bool present) {
+    if (present) {
+      QFile script(dir.filePath("xdg-open"));
+      script.open(QIODevice::WriteOnly);
+      script.write("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$0.args\"\nsleep 0.2\nexit \"$OPENER_STATUS\"\n");
+      script.close();
+      script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    // Only this folder: the machine's own opener must not be found.
+    qputenv("PATH", dir.path().toLocal8Bit());
+  }
+  ~OpenerOnPath() { qputenv("PATH", oldPath); }
+  QByteArray arguments() const {
+    QFile f(dir.filePath("xdg-open.args"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }
 };
 
 const std::string kNoBrowser =
@@ -236,6 +263,43 @@ class InputAboutTest : public QObject {
     QCOMPARE(messages_.shown[0].text, kNoBrowser);
     QVERIFY(messages_.shown[0].icon == MessageIcon::information);
     QVERIFY(d->isVisible());
+    // A browser that starts and then cannot show the page is reported when it says so.
+    browser_.available = true;
+    QTest::mouseClick(part(d.get(), "cmdProductPage"), Qt::LeftButton);
+    QCOMPARE(messages_.shown.size(), std::size_t(1));
+    QVERIFY(browser_.fail);
+    browser_.fail();
+    QCOMPARE(messages_.shown.size(), std::size_t(2));
+    QCOMPARE(messages_.shown[1].text, kNoBrowser);
+    QVERIFY(d->isVisible());
+  }
+
+  void webSiteThroughTheDesktopOpener_data() {
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QByteArray>("status");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("a browser shows the page") << true << QByteArray("0") << false;
+    QTest::newRow("the opener finds no browser") << true << QByteArray("3") << true;
+    QTest::newRow("no opener at all") << false << QByteArray("0") << true;
+  }
+  void webSiteThroughTheDesktopOpener() {
+    QFETCH(bool, present);
+    QFETCH(QByteArray, status);
+    QFETCH(bool, told);
+    OpenerOnPath opener(present);
+    qputenv("OPENER_STATUS", status);
+    DesktopUrlOpener desktop;
+    // Characters a shell would act on reach the opener untouched, as its one argument.
+    const std::string address = "https://www.lakemoor.example/quillow?a=1&b=$(touch)";
+    modAddIn::OpenWebPage(address, true, &desktop, messages_);
+    // The call came back at once; a missing opener is known then, the rest only when it ends.
+    QCOMPARE(messages_.shown.size(), std::size_t(present ? 0 : 1));
+    if (present) {
+      QTRY_COMPARE(opener.arguments(), QByteArray("1\n" + QByteArray::fromStdString(address) + "\n"));
+      QTest::qWait(400);
+    }
+    QCOMPARE(messages_.shown.size(), std::size_t(told ? 1 : 0));
+    if (told) QCOMPARE(messages_.shown[0].text, kNoBrowser);
   }
 
   void noBrowserAtAllIsReportedOnce() {

@@ -1,12 +1,14 @@
 // The options dialog driven as a user drives it: opening on the stored values, the theme preview,
 // the custom keys list through the value input dialog, the custom text box, and the two ways of
 // closing it — OK writing everything, every other way writing nothing.
+#include <cmath>
 #include <memory>
 #include <vector>
 
 #include <QCheckBox>
 #include <QClipboard>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -536,6 +538,62 @@ class OptionsDialogTest : public QObject {
     // Everything else was saved.
     QCOMPARE(folder_->read("list23.txt"), QByteArray("asdf\r\n\r\n"));
     QCOMPARE(settingsWrites(folder_->host).size(), std::size_t(5));
+  }
+
+  void everyControlSitsAtItsDesignedPlace() {
+    // Pages begin 1.50 pt right of and 15.76 pt below the multi-page's corner; lengths in points.
+    struct Designed {
+      int page;  // -1: on the window itself
+      const char* name;
+      double left, top, width, height;
+    };
+    const Designed designed[] = {
+        {-1, "tabOptions", 6.01, 6.01, 252.00, 228.00},     {-1, "cmdOK", 146.01, 240.01, 54.00, 18.00},
+        {-1, "cmdCancel", 204.01, 240.01, 54.00, 18.00},    {0, "lblFeedback", 6.01, 6.01, 47.99, 11.99},
+        {0, "lblLine5", 47.99, 10.01, 192.02, 1.50},        {0, "chkColor", 11.99, 18.00, 119.99, 15.76},
+        {0, "chkSound", 11.99, 33.99, 113.24, 15.76},       {0, "lblHelp", 6.01, 54.99, 36.00, 13.97},
+        {0, "lblLine2", 42.01, 58.99, 198.00, 1.50},        {0, "chkHelp", 11.99, 68.00, 207.01, 15.76},
+        {0, "lblRWords", 6.01, 90.00, 54.00, 13.97},        {0, "lblLine3", 54.00, 93.00, 186.01, 1.50},
+        {0, "lblContentHelp", 11.99, 104.00, 204.01, 22.00}, {0, "optRetrieveAuto", 11.99, 126.00, 78.75, 15.99},
+        {0, "optUseEnterKey", 11.99, 140.00, 82.49, 15.99}, {1, "lblDisplayTheme", 6.01, 6.01, 29.99, 11.99},
+        {1, "lblLine6", 36.00, 10.01, 209.99, 1.50},        {1, "optThemeDefault", 6.01, 18.03, 47.25, 15.76},
+        {1, "optThemeWhite", 6.01, 36.00, 42.01, 15.76},    {1, "optThemeGreen", 6.01, 54.00, 83.25, 15.76},
+        {1, "optThemeIce", 6.01, 72.00, 77.24, 15.76},      {1, "optThemeSystem", 6.01, 90.00, 90.00, 15.76},
+        {1, "lblIndicatorHolder", 108.00, 54.00, 11.99, 47.99}, {1, "lblWindowBack", 119.99, 54.00, 96.01, 47.99},
+        {1, "lblPhrase", 126.00, 60.01, 83.00, 15.00},      {1, "lblInput", 126.00, 78.01, 83.00, 15.00},
+        {2, "lblProbKeys", 6.01, 6.01, 216.00, 29.99},      {2, "lstProbKeys", 6.01, 42.01, 177.99, 119.99},
+        {2, "cmdAdd", 190.01, 42.01, 54.00, 18.00},         {2, "cmdModify", 190.01, 64.01, 54.00, 18.00},
+        {2, "cmdRemove", 190.01, 86.00, 54.00, 18.00},      {3, "lblMyTextHelp", 6.01, 6.01, 216.00, 36.00},
+        {3, "txtMyText", 6.01, 42.01, 236.01, 142.50},      {3, "cmdPaste", 6.01, 186.01, 54.00, 18.00},
+        {3, "cmdClear", 64.01, 186.01, 54.00, 18.00},
+    };
+    auto d = open();
+    auto* tabs = part<QTabWidget>(d.get(), "tabOptions");
+    // Whole pixels: the designed length rounded, as the dialog places it.
+    const auto px = [](double points) { return qRound(pointsToPixels(points)); };
+    for (const Designed& e : designed) {
+      if (e.page >= 0) showPage(d.get(), e.page);
+      QWidget* w = part(d.get(), e.name);
+      // Where the user sees it: in the window, or in the multi-page from the page's designed origin.
+      const QPoint at = e.page < 0 ? w->mapTo(d.get(), QPoint(0, 0)) : w->mapTo(tabs, QPoint(0, 0));
+      const QPoint want = e.page < 0 ? QPoint(px(e.left), px(e.top)) : QPoint(px(1.50 + e.left), px(15.76 + e.top));
+      const QString where = QString("%1 at %2,%3 %4x%5, designed %6,%7 %8x%9")
+                                .arg(e.name).arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height())
+                                .arg(want.x()).arg(want.y()).arg(px(e.width)).arg(px(e.height));
+      QVERIFY2(std::abs(at.x() - want.x()) <= 1 && std::abs(at.y() - want.y()) <= 1, qPrintable(where));
+      // The list box gets its height again when the dialog is activated; everything keeps its size.
+      QVERIFY2(std::abs(w->width() - px(e.width)) <= 1 && std::abs(w->height() - px(e.height)) <= 1,
+               qPrintable(where));
+      // A one-line caption fits inside its label.
+      if (auto* label = qobject_cast<QLabel*>(w); label && !label->wordWrap() && !label->text().isEmpty()) {
+        const int needed = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->margin();
+        QVERIFY2(needed <= label->contentsRect().width(),
+                 qPrintable(QString("%1 needs %2 px of %3")
+                                .arg(e.name)
+                                .arg(needed)
+                                .arg(label->contentsRect().width())));
+      }
+    }
   }
 
   void controlsFitTheirPages() {

@@ -12,6 +12,7 @@
 // file of addAddIn, templateByFile and openDocument.
 //
 // Objects the host has deleted stay valid for whoever holds them; their calls fail.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -206,6 +207,8 @@ class FakeHost : public host::Application {
   std::shared_ptr<host::Template> normalTemplate() override;
   bool openDocument(const std::string& file, bool readOnly, bool addToRecentFiles) override;
   bool activateActiveDocument() override;
+  // The fake has no window: the add-in's windows then stand on their own.
+  std::optional<std::uint64_t> mainWindowId() override { return std::nullopt; }
 
   // Failure control and the log of every call.
   void fail(const std::string& op) { faults->fail(op); }

@@ -201,8 +201,9 @@ TEST_F(Connected, AMissingButtonIsAppendedAtTheEnd) {
   EXPECT_EQ(bar->buttons[2]->tag, "QLOptsBtn01");
 }
 
-TEST_F(Connected, APositionThatIsNotANumberMeansNoToolbarForThisConnection) {
-  for (const char* position : {"", "abc", "70000"}) {
+TEST_F(Connected, APositionWithNoPlaceGivesTheToolbarDockedAtTheTop) {
+  // Missing, not a number, out of range, or a number the host has no place for.
+  for (const char* position : {"", "abc", "70000", "99", "-1", "5"}) {
     SCOPED_TRACE(position);
     FakeHost fresh;
     fresh.setValue("InstallPath", kFolder);
@@ -210,27 +211,29 @@ TEST_F(Connected, APositionThatIsNotANumberMeansNoToolbarForThisConnection) {
     fresh.setValue("FirstUse", "True");
     auto addIn = std::make_unique<desQuillow>(std::make_unique<RecordingWindows>(shown));
     addIn->OnConnection(fresh, instance);
-    EXPECT_TRUE(fresh.bars.empty());
-    EXPECT_EQ(addIn->toolbar(), nullptr);
-    EXPECT_EQ(addIn->keysButton(), nullptr);
-    EXPECT_EQ(fresh.value("FirstUse"), "False");  // later steps still ran
-    ASSERT_NE(fresh.loadedTemplate(kTemplate), nullptr);
-    EXPECT_TRUE(fresh.loadedTemplate(kTemplate)->saved);
-    addIn->OnButtonClick(nullptr, "QLKeysBtn01");  // nothing is bound
-    EXPECT_TRUE(shown.empty());
+    const auto bar = fresh.bar(kToolbarName);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->position_, 1);
+    EXPECT_TRUE(bar->visible_);
+    EXPECT_EQ(bar->buttons.size(), 3u);
+    EXPECT_EQ(fresh.value("FirstUse"), "False");
+    addIn->OnButtonClick(nullptr, "QLKeysBtn01");
+    EXPECT_EQ(shown.size(), 1u);
+    shown.clear();
     addIn->OnDisconnection(host::kHostShutdown);
   }
 }
 
-TEST_F(Connected, ABadPositionStillRestoresABarTheHostAlreadyHas) {
+TEST_F(Connected, ABadPositionDocksABarTheHostAlreadyHasAtTheTop) {
   auto existing = host.addBar(kToolbarName);
+  existing->position_ = 4;
   host.setValue("TBMainPosition", "abc");
   host.setValue("TBMainLeft", "33");
   auto addIn = connect();
-  EXPECT_TRUE(existing->buttons.empty());
+  EXPECT_EQ(existing->buttons.size(), 3u);
   EXPECT_EQ(existing->left_, 33);
   EXPECT_EQ(existing->width_, 85);
-  EXPECT_EQ(existing->position_, 4);  // its own step failed to convert
+  EXPECT_EQ(existing->position_, 1);
 }
 
 TEST_F(Connected, WhenTheTemplateCannotBeOpenedTheToolbarGoesIntoTheNormalTemplate) {

@@ -505,6 +505,45 @@ class FrmKeysTest : public QObject {
     QVERIFY(hint->fontMetrics().horizontalAdvance(hint->text()) <= hint->QWidget::width());
     QCOMPARE(hint->QWidget::x(), qRound(pointsToPixels(hint->designLeft(), 1.2)));
   }
+
+  void linksAreDrawnUnderlined() {
+    Env env;
+    auto w = env.open(1);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const QImage window = w->grab().toImage();
+    for (const char* name : {"lblSoundLink", "lblHelpLink", "lblStats", "lblCloseLink"}) {
+      auto* link = w->findChild<DesignLabel*>(name);
+      QVERIFY(link);
+      QVERIFY(link->font().underline());
+      // The link as the user sees it, painted with the whole window, over its background.
+      const QImage shot = window.copy(link->geometry());
+      const QColor background = shot.pixelColor(0, 0);
+      const auto inked = [&](int x, int y) {
+        const QColor c = shot.pixelColor(x, y);
+        return std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                   std::abs(c.blue() - background.blue()) > 60;
+      };
+      // Letters leave gaps along every row; only the underline runs unbroken under the caption.
+      int longestRun = 0, lineRow = -1;
+      for (int y = 0; y < shot.height(); ++y) {
+        int run = 0;
+        for (int x = 0; x < shot.width(); ++x) {
+          run = inked(x, y) ? run + 1 : 0;
+          if (run > longestRun) {
+            longestRun = run;
+            lineRow = y;
+          }
+        }
+      }
+      const double advance = link->fontMetrics().horizontalAdvance(link->text());
+      QVERIFY2(longestRun >= 0.9 * advance,
+               qPrintable(QString("%1: longest run %2 px of %3").arg(name).arg(longestRun).arg(advance)));
+      // Below the letters' baseline, not through them.
+      const int top = (link->height() - qRound(link->captionSize().height())) / 2;
+      QVERIFY2(lineRow >= link->fontMetrics().ascent() + std::min(top, 1), name);
+    }
+  }
 };
 
 QTEST_MAIN(FrmKeysTest)
