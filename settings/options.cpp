@@ -48,11 +48,19 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 std::optional<bool> toTruth(std::string_view text) {
   if (equalsIgnoringCase(text, "true")) return true;
   if (equalsIgnoringCase(text, "false")) return false;
-  // Any integer counts, however long: only its being zero matters.
-  std::string_view digits = text;
-  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
-  if (!isDigits(digits)) return std::nullopt;
-  return digits.find_first_not_of('0') != std::string_view::npos;
+  // Any decimal number counts, however long and with or without a fraction ("0.0", "-2.5"): only
+  // its being zero matters. Exponents and hex prefixes are not decimal texts and fail.
+  std::string_view number = text;
+  if (!number.empty() && (number.front() == '+' || number.front() == '-')) number.remove_prefix(1);
+  const auto point = number.find('.');
+  const std::string_view whole = number.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : number.substr(point + 1);
+  const bool wholeOk = whole.empty() || isDigits(whole);
+  const bool fractionOk = fraction.empty() || isDigits(fraction);
+  // At least one digit on either side of the point: ".", "-." and "" are no numbers.
+  if (!wholeOk || !fractionOk || (whole.empty() && fraction.empty())) return std::nullopt;
+  const auto nonZero = [](std::string_view digits) { return digits.find_first_not_of('0') != std::string_view::npos; };
+  return nonZero(whole) || nonZero(fraction);
 }
 
 std::optional<std::int16_t> toInt16(std::string_view text) { return toInteger<std::int16_t>(text); }

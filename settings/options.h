@@ -17,8 +17,8 @@ namespace quillow {
 
 inline constexpr const char* kSettingsSection = "HKEY_CURRENT_USER\\Software\\Norvale Software\\Quillow";
 
-// Conversions of stored texts. Truth: "True"/"False" in any letter case, or a decimal number (0 is
-// false). Integers: decimal text that fits the width. Anything else, the empty text included, fails.
+// Conversions of stored texts. Truth: "True"/"False" in any letter case, or a decimal number, with
+// or without a fraction (zero is false). Integers: decimal text that fits the width. Anything else, the empty text included, fails.
 std::optional<bool> toTruth(std::string_view text);
 std::optional<std::int16_t> toInt16(std::string_view text);
 std::optional<std::int32_t> toInt32(std::string_view text);

@@ -17,8 +17,13 @@ TEST(Conversions, Truth) {
       {"1", true},       {"0", false},        {"-0", false},     {"000", false},
       {"+7", true},      {"99999999999999999999", true},          {"", std::nullopt},
       {" ", std::nullopt}, {"-", std::nullopt}, {"+", std::nullopt}, {"yes", std::nullopt},
-      {" True", std::nullopt}, {"True ", std::nullopt}, {"1.5", std::nullopt}, {"0x1", std::nullopt},
+      {" True", std::nullopt}, {"True ", std::nullopt}, {"0x1", std::nullopt},
       {"Truex", std::nullopt}, {"--1", std::nullopt},
+      // Numbers with a fraction: zero is false whatever its spelling, anything else true.
+      {"0.0", false},    {"-0.000", false},   {".0", false},     {"0.", false},
+      {"1.5", true},     {"-2.5", true},      {"0.001", true},   {"+.5", true},
+      {".", std::nullopt}, {"-.", std::nullopt}, {"1.2.3", std::nullopt}, {"1,5", std::nullopt},
+      {"1e3", std::nullopt}, {"1.5 ", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(toTruth(c.text), c.value) << '"' << c.text << '"';
   EXPECT_STREQ(truthText(true), "True");
