@@ -61,7 +61,7 @@ class COptions {
   // Rewrites the custom text file in rows of at most 60 characters; only when it exists.
   bool SaveMyText(const std::string& text);
 
-  // The value name of the bookmark of `list`: "BkmList11".."BkmList22", otherwise empty.
+  // The value name of the bookmark of `list`: "BkmList11".."BkmList23", otherwise empty.
   static std::string bookmarkName(int list);
 
  private:
