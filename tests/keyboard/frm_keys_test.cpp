@@ -229,6 +229,46 @@ class FrmKeysTest : public QObject {
     QCOMPARE(w->phraseText(), phrase);
   }
 
+  void modifiersChangeWhatEnterAndBackspaceType_data() {
+    QTest::addColumn<int>("qtKey");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<int>("code");  // -1: nothing typed
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << 13 << true;
+    QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 13 << true;
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << 10 << false;
+    QTest::newRow("Ctrl+keypad Enter") << int(Qt::Key_Enter) << int(Qt::ControlModifier) << 10 << false;
+    QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << int(Qt::AltModifier) << -1 << false;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << 8 << true;
+    QTest::newRow("Ctrl+Backspace") << int(Qt::Key_Backspace) << int(Qt::ControlModifier) << 127 << false;
+    QTest::newRow("Alt+Backspace") << int(Qt::Key_Backspace) << int(Qt::AltModifier) << -1 << false;
+    QTest::newRow("AltGr+Backspace") << int(Qt::Key_Backspace) << int(Qt::ControlModifier | Qt::AltModifier)
+                                     << 8 << true;
+  }
+  void modifiersChangeWhatEnterAndBackspaceType() {
+    QFETCH(int, qtKey);
+    QFETCH(int, mods);
+    QFETCH(int, code);
+    QFETCH(bool, moves);
+    const QKeyEvent event(QEvent::KeyPress, qtKey, Qt::KeyboardModifiers(mods));
+    std::vector<int> codes;
+    KeyboardFrame::characterCodes(event, [&codes](int c) { codes.push_back(c); });
+    QCOMPARE(codes, code < 0 ? std::vector<int>{} : std::vector<int>{code});
+
+    // In a text list only plain Enter and Backspace move between lines.
+    Env env;
+    env.write("list11.txt", "cat\r\ndog\r\nemu\r\n");
+    auto w = env.open(11);
+    QTest::keyClick(frame(*w), Qt::Key_Return);
+    QCOMPARE(w->phraseText(), std::string("dog"));
+    QTest::keyClick(frame(*w), static_cast<Qt::Key>(qtKey), Qt::KeyboardModifiers(mods));
+    if (!moves) {
+      QCOMPARE(w->phraseText(), std::string("dog"));
+    } else {
+      QVERIFY(w->phraseText() != "dog");
+    }
+  }
+
   void keystrokesDuringAPauseAreDropped() {
     Env env;
     env.write("list11.txt", "ab\r\ncd\r\n");
