@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -474,6 +475,31 @@ class FrmKeysTest : public QObject {
     QCOMPARE(env.module.session.listNumber, 3);
     w->reject();
     QCOMPARE(env.stored("CurrentList"), std::string("3"));
+  }
+
+  void theWheelOverTheClosedListSelectorChangesNoList() {
+    Env env;
+    env.write("list12.txt", "one\r\ntwo\r\n");
+    auto w = env.open(12);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTest::keyClick(frame(*w), Qt::Key_Return);
+    const int bookmarkWrites = env.writesOf("BkmList12");
+    QComboBox* lists = w->listBox();
+    const QPoint centre = lists->rect().center();
+    for (const int delta : {-120, 120, -240}) {
+      QWheelEvent wheel(centre, lists->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(lists, &wheel);
+    }
+    QCOMPARE(lists->currentIndex(), 11);
+    QCOMPARE(env.module.session.listNumber, 12);
+    QCOMPARE(w->phraseText(), std::string("two"));
+    QCOMPARE(env.writesOf("BkmList12"), bookmarkWrites);
+    // A deliberate choice still changes the list.
+    lists->setCurrentIndex(2);
+    QCOMPARE(env.module.session.listNumber, 3);
+    w->reject();
   }
 
   void missingSoundFilesPlayNothingAndBreakNothing() {
