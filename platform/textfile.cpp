@@ -32,6 +32,49 @@ std::string resolveTarget(const std::string& path) {
   return path;
 }
 
+// Rewrites an existing file through its own inode. The room the new content needs is reserved
+// before the first byte is overwritten, so a full disk refuses the save with the old content still
+// whole; what remains (an I/O error half-way) is put right by writing the old content back.
+bool rewriteInPlace(const std::string& target, std::string_view content) {
+  const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  std::string old;
+  old.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (got < old.size()) {
+    const ssize_t n = ::pread(fd, old.data() + got, old.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got != old.size()) {
+    // Without the old content there is nothing to fall back on: leave the file as it is.
+    ::close(fd);
+    return false;
+  }
+  if (content.size() > old.size()) {
+    const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(content.size()));
+    if (err != 0 && err != EOPNOTSUPP && err != EINVAL) {
+      ::ftruncate(fd, static_cast<off_t>(old.size()));
+      ::close(fd);
+      return false;
+    }
+  }
+  const auto writeAt0 = [fd](std::string_view data) {
+    return ::lseek(fd, 0, SEEK_SET) == 0 && writeFully(fd, data) &&
+           ::ftruncate(fd, static_cast<off_t>(data.size())) == 0 && ::fsync(fd) == 0;
+  };
+  const bool ok = writeAt0(content);
+  if (!ok) writeAt0(old);
+  if (::close(fd) != 0) return false;
+  return ok;
+}
+
 }  // namespace
 
 bool exists(const std::string& path) {
@@ -96,7 +139,14 @@ bool replace(const std::string& path, std::string_view content) {
   std::string tmp = dir + (dir.back() == '/' ? "" : "/") + "." + name + ".XXXXXX";
 
   const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
+  if (fd < 0) {
+    // A folder we may not create files in, holding a file we may write: the file can only be
+    // rewritten where it is.
+    if ((errno == EACCES || errno == EPERM) && ::access(target.c_str(), W_OK) == 0) {
+      return rewriteInPlace(target, content);
+    }
+    return false;
+  }
   bool ok = writeFully(fd, content);
   struct stat st {};
   if (ok && ::stat(target.c_str(), &st) == 0) ok = ::fchmod(fd, st.st_mode & 07777) == 0;

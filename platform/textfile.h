@@ -26,6 +26,9 @@ std::vector<std::string> readLines(const std::string& path);
 // full, no permission, read-only folder) the original stays as it was and false is returned.
 // The file keeps its permission bits; a file that may not be written (read-only to this user) is
 // left alone and false is returned. A symbolic link is followed and its target replaced.
+// A writable file in a folder where no file may be created is rewritten in place instead, with the
+// room for the new content reserved first; should the write still fail half-way, the old content is
+// written back.
 bool replace(const std::string& path, std::string_view content);
 
 // Each line followed by CR LF, as one text.
