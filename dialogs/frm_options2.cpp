@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
@@ -28,8 +29,11 @@
 #include "engine/themes.h"
 #include "host/mod_addin.h"
 #include "platform/codepage.h"
+#include "platform/qt/message_box.h"
 #include "platform/qt/qt_colors.h"
 #include "platform/qt/units.h"
+#include "platform/textfile.h"
+#include "settings/custom_text.h"
 #include "settings/options.h"
 
 namespace quillow {
@@ -55,6 +59,22 @@ QString fromCp1252(const std::string& text) { return QString::fromStdString(cp12
 std::string toCp1252(QString text) {
   text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   return cp1252::fromUtf8(text.toStdString(), '\x7f');
+}
+
+// The custom text as the box shows it: paragraph breaks come back from the file as CR LF.
+QString customTextForBox(const std::string& text) {
+  QString box = fromCp1252(text);
+  box.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return box;
+}
+
+// The custom text as the file takes it. Spaces at the end of a paragraph are dropped: they are never
+// practised, and a row ending in a space reads back as a row that was broken at a word, so a
+// paragraph break after one could be read back as none.
+std::string customTextForFile(QString text) {
+  static const QRegularExpression spacesBeforeBreak(QStringLiteral(" +\n"));
+  text.replace(spacesBeforeBreak, QStringLiteral("\n"));
+  return toCp1252(std::move(text));
 }
 
 // Check boxes and option buttons sit on the button-face colour with button-text captions.
@@ -135,7 +155,11 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, d
 }  // namespace
 
 frmOptions2::frmOptions2(SessionState& state, host::Application& app, QWidget* parent)
-    : QDialog(parent), state_(state), app_(app) {
+    : frmOptions2(state, app, standardMessageBoxes(), parent) {}
+
+frmOptions2::frmOptions2(SessionState& state, host::Application& app, MessageBoxService& messages,
+                         QWidget* parent)
+    : QDialog(parent), state_(state), app_(app), messages_(messages) {
   buildControls();
   Initialise();
 }
@@ -330,7 +354,7 @@ void frmOptions2::Initialise() {
     (state_.autoRetrieveEnabled ? optRetrieveAuto : optUseEnterKey)->setChecked(true);
     // Any other number keeps the design's choice, Default, and the design's preview colours.
     if (QAbstractButton* theme = grpDisplayTheme->button(state_.themeNumber)) theme->setChecked(true);
-    txtMyText->setPlainText(fromCp1252(options.ReadMyText()));
+    txtMyText->setPlainText(customTextForBox(options.ReadMyText()));
     std::vector<std::string> keys;
     options.ReadMyProbKeys(keys);
     // One batch: a file of thousands of lines fills the list without a visible wait.
@@ -457,15 +481,32 @@ void frmOptions2::SaveAndClose() {
         break;
       }
     }
-    // A file that cannot be written keeps its old content (the writer swaps files whole); the
-    // other settings are saved all the same and the dialog closes.
-    options.SaveMyText(toCp1252(txtMyText->toPlainText()));
+    // A file that cannot be written keeps its old content (the writer swaps files whole, or puts
+    // the old content back). The other settings are saved all the same, but the dialog stays open
+    // with what the user typed, so that nothing is lost: OK tries again, Cancel gives up.
+    const std::string folder = options.AppPath();
+    QStringList failed;
+    if (textfile::exists(folder + kCustomTextFile) &&
+        !options.SaveMyText(customTextForFile(txtMyText->toPlainText()))) {
+      failed << QStringLiteral("your custom text (%1)").arg(QString::fromLatin1(kCustomTextFile));
+    }
     std::string keys;
     for (int i = 0; i < lstProbKeys->count(); ++i) {
       keys += toCp1252(lstProbKeys->item(i)->text());
       keys += "\r\n";
     }
-    options.SaveMyProbKeys(keys, false);
+    if (textfile::exists(folder + kCustomKeysFile) && !options.SaveMyProbKeys(keys, false)) {
+      failed << QStringLiteral("your custom keys (%1)").arg(QString::fromLatin1(kCustomKeysFile));
+    }
+    if (!failed.isEmpty()) {
+      const QString text =
+          QStringLiteral("Quillow could not save %1 in the folder %2.\n\nThe file keeps what it held "
+                         "before. What you typed is still here: press OK to try again, or copy it "
+                         "elsewhere before you press Cancel.")
+              .arg(failed.join(QStringLiteral(" and ")), QString::fromStdString(folder));
+      messages_.showMessage("Quillow", text.toStdString(), MessageIcon::warning);
+      return;
+    }
   }
   accept();
 }

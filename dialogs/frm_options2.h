@@ -2,7 +2,8 @@
 // The options dialog: feedback, help tips, how practice text is fetched, the colour theme with a live
 // preview, the custom keys list and the custom practice text. It opens on the stored values, edits
 // nothing but its own controls while open and writes everything in one go on OK; Cancel, Esc and the
-// close button leave the settings and both content files untouched.
+// close button leave the settings and both content files untouched. When a content file cannot be
+// saved, OK says so and the dialog stays open with the user's text.
 //
 // Every control carries its name as objectName ("chkColor", "lstProbKeys", ...).
 #include <memory>
@@ -24,6 +25,7 @@ class QTabWidget;
 namespace quillow {
 
 class CFormChanger;
+class MessageBoxService;
 
 class frmOptions2 final : public QDialog {
   Q_OBJECT
@@ -32,6 +34,9 @@ class frmOptions2 final : public QDialog {
   // `state` holds the switches the dialog shows; it is refreshed from the store at opening and
   // otherwise only read.
   frmOptions2(SessionState& state, host::Application& app, QWidget* parent = nullptr);
+  // As above, telling the user through `messages` (a content file that could not be saved).
+  frmOptions2(SessionState& state, host::Application& app, MessageBoxService& messages,
+              QWidget* parent = nullptr);
   ~frmOptions2() override;
 
   // Paints the four preview labels with the colours of `theme` (1..5); any other number changes
@@ -60,6 +65,7 @@ class frmOptions2 final : public QDialog {
 
   SessionState& state_;
   host::Application& app_;
+  MessageBoxService& messages_;
   std::unique_ptr<CFormChanger> formChanger_;
   bool activated_ = false;
 

@@ -195,9 +195,9 @@ bool COptions::SaveMyProbKeys(const std::string& text, bool append) {
 std::string COptions::ReadMyText() const {
   const std::string path = AppPath() + kCustomTextFile;
   if (!textfile::exists(path)) return std::string();
-  std::string text;
-  for (const auto& line : textfile::readLines(path)) text += line;
-  return text;
+  std::string content;
+  textfile::readAll(path, content);
+  return customTextFromRows(content);
 }
 
 bool COptions::SaveMyText(const std::string& text) {

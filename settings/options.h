@@ -57,6 +57,7 @@ class COptions {
   void ReadMyProbKeys(std::vector<std::string>& items) const;
   // Writes `text` + CR LF to the custom keys file, appending or replacing; only when it exists.
   bool SaveMyProbKeys(const std::string& text, bool append);
+  // The custom text with its paragraph breaks (CR LF) restored; empty when the file is missing.
   std::string ReadMyText() const;
   // Rewrites the custom text file in rows of at most 60 characters; only when it exists.
   bool SaveMyText(const std::string& text);

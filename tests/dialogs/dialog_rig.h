@@ -4,6 +4,7 @@
 // value input dialog while it is open over another dialog.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include "engine/session.h"
 #include "fake_host.h"
 #include "modal_watch.h"
+#include "platform/qt/message_box.h"
 
 namespace quillow::testing {
 
@@ -80,5 +82,18 @@ inline std::function<void(frmGenInput&)> pressEscape() {
     QTest::keyClick(input.findChild<QLineEdit*>("txtInputValue"), Qt::Key_Escape);
   };
 }
+
+// Message boxes as the user would have seen them, answered at once.
+class MessageLog final : public MessageBoxService {
+ public:
+  struct Entry {
+    std::string title, text;
+    MessageIcon icon;
+  };
+  void showMessage(const std::string& title, const std::string& text, MessageIcon icon) override {
+    shown.push_back({title, text, icon});
+  }
+  std::vector<Entry> shown;
+};
 
 }  // namespace quillow::testing

@@ -87,10 +87,11 @@ class OptionsDialogTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<AddInFolder> folder_;
+  MessageLog messages_;
 
   // Opens the dialog as the toolbar button does (shown, active), without blocking the test.
   std::unique_ptr<frmOptions2> open() {
-    auto d = std::make_unique<frmOptions2>(folder_->state, folder_->host);
+    auto d = std::make_unique<frmOptions2>(folder_->state, folder_->host, messages_);
     d->show();
     if (!QTest::qWaitForWindowActive(d.get())) qWarning("the options dialog did not become active");
     return d;
@@ -101,6 +102,7 @@ class OptionsDialogTest : public QObject {
  private slots:
   void init() {
     folder_ = std::make_unique<AddInFolder>();
+    messages_.shown.clear();
     QGuiApplication::clipboard()->clear();
   }
   void cleanup() { folder_.reset(); }
@@ -512,9 +514,9 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(settingsWrites(folder_->host).size(), std::size_t(5));
   }
 
-  void unwritableCustomTextStaysAsItWas() {
+  void unwritableCustomTextStaysAsItWasAndTheDialogKeepsIt() {
     // Root writes through any permission bits, so the text file is a link to a file in a kernel
-    // folder where nobody can create the sibling the writer needs.
+    // folder where nobody can create the sibling the writer needs, nor write the file itself.
     const QString locked("/proc/sys/kernel/ostype");
     QFile probe(locked);
     if (!probe.open(QIODevice::ReadOnly)) QSKIP("no /proc/sys/kernel/ostype here");
@@ -525,10 +527,16 @@ class OptionsDialogTest : public QObject {
 
     auto d = open();
     showPage(d.get(), 3);
-    QTest::keyClicks(part(d.get(), "txtMyText"), " and more");
+    auto* box = part<QPlainTextEdit>(d.get(), "txtMyText");
+    QTest::keyClicks(box, " and more");
+    const QString typed = box->toPlainText();
     QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
-    QVERIFY(!d->isVisible());
-    QCOMPARE(d->result(), int(QDialog::Accepted));
+    // The user is told, and the dialog stays open with what was typed.
+    QCOMPARE(messages_.shown.size(), std::size_t(1));
+    QCOMPARE(messages_.shown[0].icon, MessageIcon::warning);
+    QVERIFY(messages_.shown[0].text.find("list22.txt") != std::string::npos);
+    QVERIFY(d->isVisible());
+    QCOMPARE(box->toPlainText(), typed);
     QVERIFY(QFileInfo(folder_->path("list22.txt")).isSymLink());
     QFile after(locked);
     QVERIFY(after.open(QIODevice::ReadOnly));
@@ -536,6 +544,50 @@ class OptionsDialogTest : public QObject {
     // Everything else was saved.
     QCOMPARE(folder_->read("list23.txt"), QByteArray("asdf\r\n\r\n"));
     QCOMPARE(settingsWrites(folder_->host).size(), std::size_t(5));
+    // Cancel still closes.
+    QTest::mouseClick(part(d.get(), "cmdCancel"), Qt::LeftButton);
+    QVERIFY(!d->isVisible());
+  }
+
+  void paragraphsSurviveOpeningAndOk() {
+    // A text with paragraphs, an empty one among them, saved once through the dialog.
+    {
+      auto d = open();
+      showPage(d.get(), 3);
+      auto* box = part<QPlainTextEdit>(d.get(), "txtMyText");
+      box->setFocus();
+      QTest::keyClicks(box, "Nobody lives.");
+      QTest::keyClick(box, Qt::Key_Return);
+      QTest::keyClicks(box, "Keep going ");  // a space before a break is not kept
+      QTest::keyClick(box, Qt::Key_Return);
+      QTest::keyClick(box, Qt::Key_Return);
+      QTest::keyClicks(box, "The end");
+      QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
+      QVERIFY(!d->isVisible());
+    }
+    const QByteArray saved = folder_->read("list22.txt");
+    QCOMPARE(saved, QByteArray("Nobody lives.\r\n-Keep going\r\n-\r\n-The end\r\n"));
+    // Opened again, the breaks are back; OK without an edit leaves the file as it was, however
+    // often.
+    for (int round = 0; round < 2; ++round) {
+      auto d = open();
+      QCOMPARE(part<QPlainTextEdit>(d.get(), "txtMyText")->toPlainText(),
+               QString("Nobody lives.\nKeep going\n\nThe end"));
+      QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
+      QVERIFY(!d->isVisible());
+      QCOMPARE(folder_->read("list22.txt"), saved);
+    }
+  }
+
+  void punctuationAUsKeyboardLacksIsSavedTypable() {
+    auto d = open();
+    showPage(d.get(), 3);
+    part<QPlainTextEdit>(d.get(), "txtMyText")
+        ->setPlainText(QString::fromUtf8("\xE2\x80\x9CIt\xE2\x80\x99s\xC2\xA0" "fine\xE2\x80\x9D \xE2\x80\x93 "
+                                         "caf\xC3\xA9\xE2\x80\xA6 \xE2\x80\x98ok\xE2\x80\x99 a\xE2\x80\x94" "b"));
+    QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
+    // Accented letters are not guessed at: they stay what a practice row makes of them.
+    QCOMPARE(folder_->read("list22.txt"), QByteArray("\"It's fine\" - caf-... 'ok' a-b\r\n"));
   }
 
   void controlsFitTheirPages() {
