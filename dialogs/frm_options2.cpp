@@ -354,6 +354,10 @@ void frmOptions2::Initialise() {
     (state_.autoRetrieveEnabled ? optRetrieveAuto : optUseEnterKey)->setChecked(true);
     // Any other number keeps the design's choice, Default, and the design's preview colours.
     if (QAbstractButton* theme = grpDisplayTheme->button(state_.themeNumber)) theme->setChecked(true);
+    const std::string folder = options.AppPath();
+    // Stamped before reading: a change made while the dialog reads counts as a change too.
+    shown_.textFile = textfile::stamp(folder + kCustomTextFile);
+    shown_.keysFile = textfile::stamp(folder + kCustomKeysFile);
     txtMyText->setPlainText(customTextForBox(options.ReadMyText()));
     std::vector<std::string> keys;
     options.ReadMyProbKeys(keys);
@@ -363,6 +367,13 @@ void frmOptions2::Initialise() {
     for (const auto& key : keys) items.push_back(fromCp1252(key));
     lstProbKeys->addItems(items);
   }
+  shown_.sound = chkSound->isChecked();
+  shown_.color = chkColor->isChecked();
+  shown_.help = chkHelp->isChecked();
+  shown_.automatic = optRetrieveAuto->isChecked();
+  shown_.theme = checkedTheme();
+  shown_.text = txtMyText->toPlainText();
+  shown_.keys = keyItems();
   UpdateKeyButtons();
   chkColor->setFocus();
   formChanger_ = applyStandardFrame(this);
@@ -466,48 +477,92 @@ void frmOptions2::Paste() {
   end.insertText(text);
 }
 
+QStringList frmOptions2::keyItems() const {
+  QStringList keys;
+  keys.reserve(lstProbKeys->count());
+  for (int i = 0; i < lstProbKeys->count(); ++i) keys << lstProbKeys->item(i)->text();
+  return keys;
+}
+
+int frmOptions2::checkedTheme() const {
+  const int id = grpDisplayTheme->checkedId();
+  return id >= 1 && id <= kThemeCount ? id : 0;
+}
+
+bool frmOptions2::mayReplace(const std::string& path, const textfile::Stamp& read) const {
+  if (textfile::stamp(path) == read) return true;
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  return messages_.askYesNo(
+      "Quillow", name + " was changed by another program after this dialog opened it.\n\n"
+                        "Replace it with what you entered here? If you choose No, the file keeps "
+                        "the other program's changes and this dialog stays open.");
+}
+
 void frmOptions2::SaveAndClose() {
-  {
-    COptions options(app_, state_);
-    options.OUseSound(chkSound->isChecked());
-    options.OUseColor(chkColor->isChecked());
-    options.OUseHelp(chkHelp->isChecked());
+  COptions options(app_, state_);
+  // The switches first, each only when the user changed it.
+  const auto storeTruth = [&options](QCheckBox* box, bool& shown, void (COptions::*store)(bool)) {
+    if (box->isChecked() == shown) return;
+    (options.*store)(box->isChecked());
+    shown = box->isChecked();
+  };
+  storeTruth(chkSound, shown_.sound, &COptions::OUseSound);
+  storeTruth(chkColor, shown_.color, &COptions::OUseColor);
+  storeTruth(chkHelp, shown_.help, &COptions::OUseHelp);
+  if (optRetrieveAuto->isChecked() != shown_.automatic) {
     options.OAutoRetrieve(optRetrieveAuto->isChecked());
-    const QRadioButton* const themeOptions[] = {optThemeDefault, optThemeWhite, optThemeGreen,
-                                                optThemeIce, optThemeSystem};
-    for (int theme = 1; theme <= kThemeCount; ++theme) {
-      if (themeOptions[theme - 1]->isChecked()) {
-        options.OKBTheme(static_cast<std::int16_t>(theme));
-        break;
-      }
-    }
-    // A file that cannot be written keeps its old content (the writer swaps files whole, or puts
-    // the old content back). The other settings are saved all the same, but the dialog stays open
-    // with what the user typed, so that nothing is lost: OK tries again, Cancel gives up.
-    const std::string folder = options.AppPath();
-    QStringList failed;
-    if (textfile::exists(folder + kCustomTextFile) &&
-        !options.SaveMyText(customTextForFile(txtMyText->toPlainText()))) {
+    shown_.automatic = optRetrieveAuto->isChecked();
+  }
+  if (const int theme = checkedTheme(); theme != 0 && theme != shown_.theme) {
+    options.OKBTheme(static_cast<std::int16_t>(theme));
+    shown_.theme = theme;
+  }
+
+  // A file that cannot be written keeps its old content (the writer swaps files whole, or puts
+  // the old content back). The rest is saved all the same, but the dialog stays open with what the
+  // user typed, so that nothing is lost: OK tries again, Cancel gives up.
+  const std::string folder = options.AppPath();
+  QStringList failed;
+  bool declined = false;
+  const QString text = txtMyText->toPlainText();
+  const std::string textPath = folder + kCustomTextFile;
+  if (text != shown_.text && textfile::exists(textPath)) {
+    if (!mayReplace(textPath, shown_.textFile)) {
+      declined = true;
+    } else if (!options.SaveMyText(customTextForFile(text))) {
       failed << QStringLiteral("your custom text (%1)").arg(QString::fromLatin1(kCustomTextFile));
-    }
-    std::string keys;
-    for (int i = 0; i < lstProbKeys->count(); ++i) {
-      keys += toCp1252(lstProbKeys->item(i)->text());
-      keys += "\r\n";
-    }
-    if (textfile::exists(folder + kCustomKeysFile) && !options.SaveMyProbKeys(keys, false)) {
-      failed << QStringLiteral("your custom keys (%1)").arg(QString::fromLatin1(kCustomKeysFile));
-    }
-    if (!failed.isEmpty()) {
-      const QString text =
-          QStringLiteral("Quillow could not save %1 in the folder %2.\n\nThe file keeps what it held "
-                         "before. What you typed is still here: press OK to try again, or copy it "
-                         "elsewhere before you press Cancel.")
-              .arg(failed.join(QStringLiteral(" and ")), QString::fromStdString(folder));
-      messages_.showMessage("Quillow", text.toStdString(), MessageIcon::warning);
-      return;
+    } else {
+      shown_.text = text;
+      shown_.textFile = textfile::stamp(textPath);
     }
   }
+  const QStringList keyList = keyItems();
+  const std::string keysPath = folder + kCustomKeysFile;
+  if (keyList != shown_.keys && textfile::exists(keysPath)) {
+    std::string keys;
+    for (const QString& key : keyList) {
+      keys += toCp1252(key);
+      keys += "\r\n";
+    }
+    if (!mayReplace(keysPath, shown_.keysFile)) {
+      declined = true;
+    } else if (!options.SaveMyProbKeys(keys, false)) {
+      failed << QStringLiteral("your custom keys (%1)").arg(QString::fromLatin1(kCustomKeysFile));
+    } else {
+      shown_.keys = keyList;
+      shown_.keysFile = textfile::stamp(keysPath);
+    }
+  }
+  if (!failed.isEmpty()) {
+    const QString message =
+        QStringLiteral("Quillow could not save %1 in the folder %2.\n\nThe file keeps what it held "
+                       "before. What you typed is still here: press OK to try again, or copy it "
+                       "elsewhere before you press Cancel.")
+            .arg(failed.join(QStringLiteral(" and ")), QString::fromStdString(folder));
+    messages_.showMessage("Quillow", message.toStdString(), MessageIcon::warning);
+    return;
+  }
+  if (declined) return;
   accept();
 }
 

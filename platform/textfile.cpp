@@ -166,6 +166,19 @@ bool replace(const std::string& path, std::string_view content) {
   return true;
 }
 
+Stamp stamp(const std::string& path) {
+  Stamp s;
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.device = st.st_dev;
+  s.inode = st.st_ino;
+  s.size = st.st_size;
+  s.changedSeconds = st.st_mtim.tv_sec;
+  s.changedNanoseconds = st.st_mtim.tv_nsec;
+  return s;
+}
+
 std::string joinLines(const std::vector<std::string>& lines) {
   std::size_t total = 0;
   for (const auto& l : lines) total += l.size() + 2;

@@ -31,6 +31,17 @@ std::vector<std::string> readLines(const std::string& path);
 // written back.
 bool replace(const std::string& path, std::string_view content);
 
+// What tells one version of a file from another without reading it: which file the path leads to,
+// its size and its last change. Two stamps of a path are equal while nobody has written the file.
+struct Stamp {
+  bool exists = false;
+  unsigned long long device = 0, inode = 0;
+  long long size = 0, changedSeconds = 0, changedNanoseconds = 0;
+  bool operator==(const Stamp&) const = default;
+};
+// The stamp of the file `path` leads to (links followed); `exists` false when there is none.
+Stamp stamp(const std::string& path);
+
 // Each line followed by CR LF, as one text.
 std::string joinLines(const std::vector<std::string>& lines);
 

@@ -83,7 +83,7 @@ inline std::function<void(frmGenInput&)> pressEscape() {
   };
 }
 
-// Message boxes as the user would have seen them, answered at once.
+// Message boxes and questions as the user would have seen them, answered at once.
 class MessageLog final : public MessageBoxService {
  public:
   struct Entry {
@@ -93,7 +93,14 @@ class MessageLog final : public MessageBoxService {
   void showMessage(const std::string& title, const std::string& text, MessageIcon icon) override {
     shown.push_back({title, text, icon});
   }
+  // Questions are noted and answered with `answer`.
+  bool askYesNo(const std::string& /*title*/, const std::string& text) override {
+    asked.push_back(text);
+    return answer;
+  }
   std::vector<Entry> shown;
+  std::vector<std::string> asked;
+  bool answer = true;
 };
 
 }  // namespace quillow::testing

@@ -21,6 +21,7 @@
 #include "engine/colors.h"
 #include "platform/qt/qt_colors.h"
 #include "platform/qt/units.h"
+#include "platform/textfile.h"
 #include "settings/options.h"
 
 using namespace quillow;
@@ -489,9 +490,10 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(shown.size(), 10000);
     QCOMPARE(shown.front(), QString("keys0"));
     QCOMPARE(shown.back(), QString("keys9999"));
-    // All of them are written back, in order, by OK.
+    // With one more, all of them are written back, in order, by OK.
+    part<QListWidget>(d.get(), "lstProbKeys")->addItem("last");
     QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
-    QCOMPARE(folder_->read("list23.txt"), file + "\r\n");
+    QCOMPARE(folder_->read("list23.txt"), file + "last\r\n\r\n");
   }
 
   void longPastedTextKeepsItsFirst190000Characters() {
@@ -510,8 +512,8 @@ class OptionsDialogTest : public QObject {
 
     COptions options(folder_->host, folder_->state);
     QCOMPARE(QString::fromStdString(options.ReadMyText()), text.left(190000));
-    QCOMPARE(folder_->read("list23.txt"), QByteArray("asdf\r\n\r\n"));
-    QCOMPARE(settingsWrites(folder_->host).size(), std::size_t(5));
+    QCOMPARE(folder_->read("list23.txt"), QByteArray("asdf\r\n"));  // unchanged, not written
+    QVERIFY(settingsWrites(folder_->host).empty());
   }
 
   void unwritableCustomTextStaysAsItWasAndTheDialogKeepsIt() {
@@ -526,6 +528,7 @@ class OptionsDialogTest : public QObject {
     folder_->write("list23.txt", "asdf\r\n");
 
     auto d = open();
+    QTest::mouseClick(part(d.get(), "chkColor"), Qt::LeftButton);
     showPage(d.get(), 3);
     auto* box = part<QPlainTextEdit>(d.get(), "txtMyText");
     QTest::keyClicks(box, " and more");
@@ -541,12 +544,76 @@ class OptionsDialogTest : public QObject {
     QFile after(locked);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
-    // Everything else was saved.
-    QCOMPARE(folder_->read("list23.txt"), QByteArray("asdf\r\n\r\n"));
-    QCOMPARE(settingsWrites(folder_->host).size(), std::size_t(5));
+    // Everything else that changed was saved.
+    QCOMPARE(folder_->read("list23.txt"), QByteArray("asdf\r\n"));
+    QCOMPARE(settingsWrites(folder_->host), (Writes{{"UseColor", "True"}}));
     // Cancel still closes.
     QTest::mouseClick(part(d.get(), "cmdCancel"), Qt::LeftButton);
     QVERIFY(!d->isVisible());
+  }
+
+  void okWritesOnlyWhatTheUserChanged() {
+    auto& host = folder_->host;
+    host.setValue("UseSound", "1");
+    host.setValue("Theme", "9");
+    // Files a save would write differently: no final line end, an empty line between the keys.
+    folder_->write("list22.txt", "Some text");
+    folder_->write("list23.txt", "asdf\r\n\r\njkl;");
+    const auto stamp = [this](const char* name) { return textfile::stamp(folder_->path(name).toStdString()); };
+    const textfile::Stamp text = stamp("list22.txt"), keys = stamp("list23.txt");
+    {
+      auto d = open();
+      QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
+      QVERIFY(!d->isVisible());
+    }
+    QVERIFY(host.writes.empty());
+    // An edit made and taken back is no change; the one switch clicked is the one value written.
+    {
+      auto d = open();
+      QTest::mouseClick(part(d.get(), "chkColor"), Qt::LeftButton);
+      showPage(d.get(), 3);
+      auto* box = part<QPlainTextEdit>(d.get(), "txtMyText");
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_End);
+      QTest::keyClicks(box, "x");
+      QTest::keyClick(box, Qt::Key_Backspace);
+      QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
+      QVERIFY(!d->isVisible());
+    }
+    QCOMPARE(settingsWrites(host), (Writes{{"UseColor", "True"}}));
+    QVERIFY(stamp("list22.txt") == text);
+    QVERIFY(stamp("list23.txt") == keys);
+    QVERIFY(messages_.asked.empty());
+  }
+
+  void aFileChangedMeanwhileIsReplacedOnlyWhenTheUserAgrees() {
+    for (const bool agree : {false, true}) {
+      folder_->write("list22.txt", "mine\r\n");
+      folder_->write("list23.txt", "asdf\r\n");
+      messages_.asked.clear();
+      messages_.answer = agree;
+      auto d = open();
+      part<QPlainTextEdit>(d.get(), "txtMyText")->setPlainText("my new text");
+      part<QListWidget>(d.get(), "lstProbKeys")->addItem("jkl;");
+      folder_->write("list22.txt", "theirs, longer\r\n");  // another program, while the dialog is open
+      QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
+      QCOMPARE(messages_.asked.size(), std::size_t(1));
+      QVERIFY(messages_.asked[0].find("list22.txt") != std::string::npos);
+      // The keys file was left alone by the other program: written without a question.
+      QCOMPARE(folder_->read("list23.txt"), QByteArray("asdf\r\njkl;\r\n\r\n"));
+      if (agree) {
+        QVERIFY(!d->isVisible());
+        QCOMPARE(folder_->read("list22.txt"), QByteArray("my new text\r\n"));
+      } else {
+        QVERIFY(d->isVisible());
+        QCOMPARE(folder_->read("list22.txt"), QByteArray("theirs, longer\r\n"));
+        QCOMPARE(part<QPlainTextEdit>(d.get(), "txtMyText")->toPlainText(), QString("my new text"));
+        // Asked again on the next OK, not for the keys already saved.
+        QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
+        QCOMPARE(messages_.asked.size(), std::size_t(2));
+        d->reject();
+      }
+    }
   }
 
   void paragraphsSurviveOpeningAndOk() {

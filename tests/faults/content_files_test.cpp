@@ -27,6 +27,10 @@ class NotedMessages final : public MessageBoxService {
   void showMessage(const std::string& /*title*/, const std::string& text, MessageIcon /*icon*/) override {
     texts.push_back(text);
   }
+  bool askYesNo(const std::string& /*title*/, const std::string& text) override {
+    texts.push_back(text);
+    return false;
+  }
   std::vector<std::string> texts;
 };
 
