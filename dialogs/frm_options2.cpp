@@ -155,11 +155,11 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, d
 }  // namespace
 
 frmOptions2::frmOptions2(SessionState& state, host::Application& app, QWidget* parent)
-    : frmOptions2(state, app, standardMessageBoxes(), parent) {}
+    : frmOptions2(state, app, standardMessageBoxes(), {}, parent) {}
 
 frmOptions2::frmOptions2(SessionState& state, host::Application& app, MessageBoxService& messages,
-                         QWidget* parent)
-    : QDialog(parent), state_(state), app_(app), messages_(messages) {
+                         textfile::ChunkReader reader, QWidget* parent)
+    : QDialog(parent), state_(state), app_(app), messages_(messages), reader_(std::move(reader)) {
   buildControls();
   Initialise();
 }
@@ -347,6 +347,7 @@ void frmOptions2::buildControls() {
 void frmOptions2::Initialise() {
   {
     COptions options(app_, state_);
+    options.setReader(reader_);
     options.Load();
     chkSound->setChecked(state_.soundEnabled);
     chkColor->setChecked(state_.colorEnabled);
@@ -358,9 +359,12 @@ void frmOptions2::Initialise() {
     // Stamped before reading: a change made while the dialog reads counts as a change too.
     shown_.textFile = textfile::stamp(folder + kCustomTextFile);
     shown_.keysFile = textfile::stamp(folder + kCustomKeysFile);
-    txtMyText->setPlainText(customTextForBox(options.ReadMyText()));
+    bool textWhole = true, keysWhole = true;
+    txtMyText->setPlainText(customTextForBox(options.ReadMyText(&textWhole)));
     std::vector<std::string> keys;
-    options.ReadMyProbKeys(keys);
+    options.ReadMyProbKeys(keys, &keysWhole);
+    if (!textWhole) unreadFiles_ << QString::fromLatin1(kCustomTextFile);
+    if (!keysWhole) unreadFiles_ << QString::fromLatin1(kCustomKeysFile);
     // One batch: a file of thousands of lines fills the list without a visible wait.
     QStringList items;
     items.reserve(static_cast<qsizetype>(keys.size()));
@@ -392,6 +396,19 @@ void frmOptions2::changeEvent(QEvent* event) {
 void frmOptions2::Activate() {
   chkColor->setFocus();
   lstProbKeys->resize(lstProbKeys->width(), px(120));
+  if (!unreadFiles_.isEmpty()) {
+    // Told once the dialog is on screen, so that the message stands over what it is about.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          const QString text =
+              QStringLiteral("Quillow could not read %1 completely. The dialog shows what could be "
+                             "read.\n\nThe file is left as it is unless you change its page here.")
+                  .arg(unreadFiles_.join(QStringLiteral(" and ")));
+          messages_.showMessage("Quillow", text.toStdString(), MessageIcon::warning);
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 bool frmOptions2::eventFilter(QObject* watched, QEvent* event) {

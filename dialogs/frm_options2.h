@@ -39,9 +39,11 @@ class frmOptions2 final : public QDialog {
   // `state` holds the switches the dialog shows; it is refreshed from the store at opening and
   // otherwise only read.
   frmOptions2(SessionState& state, host::Application& app, QWidget* parent = nullptr);
-  // As above, telling the user through `messages` (a content file that could not be saved).
+  // As above, telling the user through `messages` (a content file that could not be read whole or
+  // saved, a question before replacing one) and reading the content files through `reader` (the
+  // system's read when empty).
   frmOptions2(SessionState& state, host::Application& app, MessageBoxService& messages,
-              QWidget* parent = nullptr);
+              textfile::ChunkReader reader = {}, QWidget* parent = nullptr);
   ~frmOptions2() override;
 
   // Paints the four preview labels with the colours of `theme` (1..5); any other number changes
@@ -76,6 +78,10 @@ class frmOptions2 final : public QDialog {
   SessionState& state_;
   host::Application& app_;
   MessageBoxService& messages_;
+  textfile::ChunkReader reader_;
+  // Content files that exist but could not be read to their end. What was read is shown; the file
+  // is written only if the user changes its page (see shown_).
+  QStringList unreadFiles_;
   std::unique_ptr<CFormChanger> formChanger_;
   bool activated_ = false;
 

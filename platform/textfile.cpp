@@ -82,7 +82,7 @@ bool exists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool readAll(const std::string& path, std::string& out) {
+bool readAll(const std::string& path, std::string& out, const ChunkReader& reader) {
   out.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
@@ -95,7 +95,7 @@ bool readAll(const std::string& path, std::string& out) {
   char buf[65536];
   bool ok = true;
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = reader ? static_cast<ssize_t>(reader(fd, buf, sizeof buf)) : ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
       ok = false;
@@ -122,9 +122,10 @@ std::vector<std::string> splitLines(std::string_view text) {
   return lines;
 }
 
-std::vector<std::string> readLines(const std::string& path) {
+std::vector<std::string> readLines(const std::string& path, const ChunkReader& reader, bool* complete) {
   std::string content;
-  readAll(path, content);
+  const bool whole = readAll(path, content, reader);
+  if (complete != nullptr) *complete = whole;
   return splitLines(content);
 }
 

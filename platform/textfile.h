@@ -1,5 +1,7 @@
 #pragma once
 // Text files as the add-in keeps them: cp1252 bytes, every written line ending in CR LF.
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,17 +11,24 @@ namespace quillow::textfile {
 // True when `path` names an existing regular file (a directory of that name does not count).
 bool exists(const std::string& path);
 
+// Reads at most `size` bytes of the open file `fd` into `buffer`, as ::read does: the count read, 0
+// at the end of the file, -1 with errno set on failure. Tests pass one that fails on purpose.
+using ChunkReader = std::function<long(int fd, char* buffer, std::size_t size)>;
+
 // The whole content of a regular file, or false when it cannot be opened or read. A read that fails
-// part way leaves what was read up to then in `out` and returns false.
-bool readAll(const std::string& path, std::string& out);
+// part way leaves what was read up to then in `out` and returns false. An empty `reader` reads
+// with the system's read.
+bool readAll(const std::string& path, std::string& out, const ChunkReader& reader = {});
 
 // Splits text into lines: a line ends at CR LF or at a lone CR; a lone LF stays part of its line.
 // Empty lines are kept (callers skip them); a final line without an ending is a line too.
 std::vector<std::string> splitLines(std::string_view text);
 
 // readAll followed by splitLines. Nothing is returned for a file that cannot be opened; a read that
-// fails part way keeps the lines read up to then.
-std::vector<std::string> readLines(const std::string& path);
+// fails part way keeps the lines read up to then. `complete`, when given, tells whether the whole
+// file was read.
+std::vector<std::string> readLines(const std::string& path, const ChunkReader& reader = {},
+                                   bool* complete = nullptr);
 
 // Replaces the whole file with `content` without ever leaving a truncated file behind: the content
 // is written to a sibling file, flushed to disk and renamed over the original. On any failure (disk

@@ -167,10 +167,11 @@ std::int16_t COptions::OBookmark() const {
 std::int16_t COptions::CurrentList() const { return toInt16(read("CurrentList")).value_or(0); }
 void COptions::setCurrentList(std::int16_t value) { write("CurrentList", std::to_string(value)); }
 
-void COptions::ReadMyProbKeys(std::vector<std::string>& items) const {
+void COptions::ReadMyProbKeys(std::vector<std::string>& items, bool* complete) const {
+  if (complete != nullptr) *complete = true;
   const std::string path = AppPath() + kCustomKeysFile;
   if (!textfile::exists(path)) return;
-  for (auto& line : textfile::readLines(path)) {
+  for (auto& line : textfile::readLines(path, reader_, complete)) {
     if (!line.empty()) items.push_back(std::move(line));
   }
 }
@@ -192,11 +193,13 @@ bool COptions::SaveMyProbKeys(const std::string& text, bool append) {
   return textfile::replace(path, content);
 }
 
-std::string COptions::ReadMyText() const {
+std::string COptions::ReadMyText(bool* complete) const {
+  if (complete != nullptr) *complete = true;
   const std::string path = AppPath() + kCustomTextFile;
   if (!textfile::exists(path)) return std::string();
   std::string content;
-  textfile::readAll(path, content);
+  const bool whole = textfile::readAll(path, content, reader_);
+  if (complete != nullptr) *complete = whole;
   return customTextFromRows(content);
 }
 

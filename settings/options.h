@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/session.h"
+#include "platform/textfile.h"
 #include "host/Application.h"
 
 namespace quillow {
@@ -53,12 +54,17 @@ class COptions {
   std::int16_t OBookmark() const;
   std::int16_t CurrentList() const;
   void setCurrentList(std::int16_t value);
+  // How the two content files are read; the system's read unless set (tests make it fail).
+  void setReader(textfile::ChunkReader reader) { reader_ = std::move(reader); }
+
   // Appends every non-empty line of the custom keys file to `items`, which is not cleared first.
-  void ReadMyProbKeys(std::vector<std::string>& items) const;
+  // `complete`, when given, is false when the file exists but could not be read to its end.
+  void ReadMyProbKeys(std::vector<std::string>& items, bool* complete = nullptr) const;
   // Writes `text` + CR LF to the custom keys file, appending or replacing; only when it exists.
   bool SaveMyProbKeys(const std::string& text, bool append);
   // The custom text with its paragraph breaks (CR LF) restored; empty when the file is missing.
-  std::string ReadMyText() const;
+  // `complete` as for ReadMyProbKeys.
+  std::string ReadMyText(bool* complete = nullptr) const;
   // Rewrites the custom text file in rows of at most 60 characters; only when it exists.
   bool SaveMyText(const std::string& text);
 
@@ -71,6 +77,7 @@ class COptions {
 
   host::Application& app_;
   SessionState& state_;
+  textfile::ChunkReader reader_;
 };
 
 }  // namespace quillow

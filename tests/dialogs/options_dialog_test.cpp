@@ -1,8 +1,12 @@
 // The options dialog driven as a user drives it: opening on the stored values, the theme preview,
 // the custom keys list through the value input dialog, the custom text box, and the two ways of
 // closing it — OK writing everything, every other way writing nothing.
+#include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -613,6 +617,61 @@ class OptionsDialogTest : public QObject {
         QCOMPARE(messages_.asked.size(), std::size_t(2));
         d->reject();
       }
+    }
+  }
+
+  // A content file whose reading fails half-way (an I/O error at the n-th read of 16 bytes): the
+  // dialog shows what it read, says so, and writes that file only if the user changes its page.
+  void aFileReadOnlyInPartIsShownAndLeftAlone_data() {
+    QTest::addColumn<int>("failAt");
+    QTest::addColumn<QString>("unread");
+    // The text takes reads 1 to 3 (16, 16 and the end), the keys reads 4 to 6.
+    QTest::newRow("custom text") << 2 << "list22.txt";
+    QTest::newRow("custom keys") << 5 << "list23.txt";
+  }
+  void aFileReadOnlyInPartIsShownAndLeftAlone() {
+    QFETCH(int, failAt);
+    QFETCH(QString, unread);
+    const QByteArray text = "First line of my text\r\n-Second\r\n";  // 32 bytes
+    const QByteArray keys = "asdf\r\njkl;\r\nqwer\r\nzxcv\r\n";      // 24 bytes
+    int reads = 0;
+    const textfile::ChunkReader failing = [&reads, failAt](int fd, char* buffer, std::size_t size) -> long {
+      if (++reads == failAt) {
+        errno = EIO;
+        return -1;
+      }
+      return ::read(fd, buffer, std::min<std::size_t>(size, 16));
+    };
+    const bool textUnread = unread == "list22.txt";
+    for (const int edit : {0, 1, 2}) {  // no edit, the other page, the page of the unread file
+      folder_->write("list22.txt", text);
+      folder_->write("list23.txt", keys);
+      messages_.shown.clear();
+      reads = 0;
+      frmOptions2 d(folder_->state, folder_->host, messages_, failing);
+      d.show();
+      QVERIFY(QTest::qWaitForWindowActive(&d));
+      QTRY_COMPARE(messages_.shown.size(), std::size_t(1));
+      QVERIFY(messages_.shown[0].text.find(unread.toStdString()) != std::string::npos);
+      QVERIFY(messages_.shown[0].text.find("completely") != std::string::npos);
+      auto* box = part<QPlainTextEdit>(&d, "txtMyText");
+      auto* list = part<QListWidget>(&d, "lstProbKeys");
+      QCOMPARE(box->toPlainText(), textUnread ? QString("First line of my") : QString("First line of my text\nSecond"));
+      QCOMPARE(list->count(), textUnread ? 4 : 3);
+      const bool editText = (edit == 1) != textUnread;
+      if (edit != 0) {
+        if (editText) box->setPlainText(box->toPlainText() + " more");
+        else list->addItem("new");
+      }
+      QTest::mouseClick(part(&d, "cmdOK"), Qt::LeftButton);
+      QVERIFY(!d.isVisible());
+      QCOMPARE(folder_->read("list22.txt"),
+               edit != 0 && editText ? (textUnread ? QByteArray("First line of my more\r\n")
+                                                   : QByteArray("First line of my text\r\n-Second more\r\n"))
+                                     : text);
+      QCOMPARE(folder_->read("list23.txt"),
+               edit != 0 && !editText ? (textUnread ? keys + "new\r\n\r\n" : QByteArray("asdf\r\njkl;\r\nqwer\r\nnew\r\n\r\n"))
+                                      : keys);
     }
   }
 
