@@ -61,6 +61,15 @@ std::string toCp1252(QString text) {
   return cp1252::fromUtf8(text.toStdString(), '\x7f');
 }
 
+// 190000 as "190,000", whatever the locale.
+std::string groupedDigits(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (auto i = static_cast<std::ptrdiff_t>(digits.size()) - 3; i > 0; i -= 3) {
+    digits.insert(static_cast<std::size_t>(i), 1, ',');
+  }
+  return digits;
+}
+
 // The custom text as the box shows it: paragraph breaks come back from the file as CR LF.
 QString customTextForBox(const std::string& text) {
   QString box = fromCp1252(text);
@@ -543,10 +552,19 @@ void frmOptions2::SaveAndClose() {
   bool declined = false;
   const QString text = txtMyText->toPlainText();
   const std::string textPath = folder + kCustomTextFile;
-  if (text != shown_.text && textfile::exists(textPath)) {
+  // A text typed while the file is missing creates it: the user asked for it to be saved.
+  if (text != shown_.text) {
+    const std::string fileText = customTextForFile(text);
+    if (customTextIsCut(fileText)) {
+      messages_.showMessage("Quillow",
+                            "Your custom text is longer than " + groupedDigits(kCustomTextLimit) +
+                                " characters. Only its first " + groupedDigits(kCustomTextLimit) +
+                                " characters are saved; the rest is left out.",
+                            MessageIcon::information);
+    }
     if (!mayReplace(textPath, shown_.textFile)) {
       declined = true;
-    } else if (!options.SaveMyText(customTextForFile(text))) {
+    } else if (!options.SaveMyText(fileText, true)) {
       failed << QStringLiteral("your custom text (%1)").arg(QString::fromLatin1(kCustomTextFile));
     } else {
       shown_.text = text;

@@ -150,7 +150,14 @@ bool replace(const std::string& path, std::string_view content) {
   }
   bool ok = writeFully(fd, content);
   struct stat st {};
-  if (ok && ::stat(target.c_str(), &st) == 0) ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+  if (ok && ::stat(target.c_str(), &st) == 0) {
+    ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+  } else if (ok) {
+    // A new file gets the mode any program's new file gets, not the temporary file's private one.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ok = ::fchmod(fd, 0666 & ~mask) == 0;
+  }
   if (ok) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;

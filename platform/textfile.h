@@ -35,6 +35,7 @@ std::vector<std::string> readLines(const std::string& path, const ChunkReader& r
 // full, no permission, read-only folder) the original stays as it was and false is returned.
 // The file keeps its permission bits; a file that may not be written (read-only to this user) is
 // left alone and false is returned. A symbolic link is followed and its target replaced.
+// A missing file is created, with the mode the process's umask gives new files.
 // A writable file in a folder where no file may be created is rewritten in place instead, with the
 // room for the new content reserved first; should the write still fail half-way, the old content is
 // written back.

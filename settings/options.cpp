@@ -203,9 +203,10 @@ std::string COptions::ReadMyText(bool* complete) const {
   return customTextFromRows(content);
 }
 
-bool COptions::SaveMyText(const std::string& text) {
+bool COptions::SaveMyText(const std::string& text, bool createIfMissing) {
   const std::string path = AppPath() + kCustomTextFile;
-  if (!textfile::exists(path)) return false;
+  // Something else of that name (a folder) is never replaced, created or not.
+  if (!textfile::exists(path) && (!createIfMissing || textfile::stamp(path).exists)) return false;
   // Written beside and swapped in: the old text survives any failure on the way.
   return textfile::replace(path, customTextRows(text));
 }

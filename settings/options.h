@@ -65,8 +65,9 @@ class COptions {
   // The custom text with its paragraph breaks (CR LF) restored; empty when the file is missing.
   // `complete` as for ReadMyProbKeys.
   std::string ReadMyText(bool* complete = nullptr) const;
-  // Rewrites the custom text file in rows of at most 60 characters; only when it exists.
-  bool SaveMyText(const std::string& text);
+  // Rewrites the custom text file in rows of at most 60 characters; only when it exists, unless
+  // `createIfMissing` (the user saving a text in the options dialog).
+  bool SaveMyText(const std::string& text, bool createIfMissing = false);
 
   // The value name of the bookmark of `list`: "BkmList11".."BkmList23", otherwise empty.
   static std::string bookmarkName(int list);

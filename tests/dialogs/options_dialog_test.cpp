@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCheckBox>
@@ -514,6 +515,10 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(part<QPlainTextEdit>(d.get(), "txtMyText")->toPlainText().size(), 300000);
     QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
 
+    // The user was told before the text was cut.
+    QCOMPARE(messages_.shown.size(), std::size_t(1));
+    QCOMPARE(messages_.shown[0].icon, MessageIcon::information);
+    QVERIFY(messages_.shown[0].text.find("190,000") != std::string::npos);
     COptions options(folder_->host, folder_->state);
     QCOMPARE(QString::fromStdString(options.ReadMyText()), text.left(190000));
     QCOMPARE(folder_->read("list23.txt"), QByteArray("asdf\r\n"));  // unchanged, not written
@@ -673,6 +678,30 @@ class OptionsDialogTest : public QObject {
                edit != 0 && !editText ? (textUnread ? keys + "new\r\n\r\n" : QByteArray("asdf\r\njkl;\r\nqwer\r\nnew\r\n\r\n"))
                                       : keys);
     }
+  }
+
+  void aMissingCustomTextFileIsCreatedWhenATextIsSaved() {
+    QFile::remove(folder_->path("list22.txt"));
+    {
+      // Nothing typed: nothing to save, nothing created.
+      auto d = open();
+      QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
+      QVERIFY(!d->isVisible());
+      QVERIFY(!QFile::exists(folder_->path("list22.txt")));
+    }
+    auto d = open();
+    part<QPlainTextEdit>(d.get(), "txtMyText")->setPlainText("a new text\nof mine");
+    QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
+    QVERIFY(!d->isVisible());
+    QCOMPARE(folder_->read("list22.txt"), QByteArray("a new text\r\n-of mine\r\n"));
+    // Readable by others like any file the user creates (the umask decides), not private.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    QCOMPARE(static_cast<unsigned>(QFileInfo(folder_->path("list22.txt")).permissions() &
+                                   (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup)),
+             static_cast<unsigned>(((mask & S_IROTH) ? 0 : QFile::ReadOther) | ((mask & S_IWOTH) ? 0 : QFile::WriteOther) |
+                                   ((mask & S_IRGRP) ? 0 : QFile::ReadGroup)));
+    QVERIFY(messages_.shown.empty());
   }
 
   void paragraphsSurviveOpeningAndOk() {
