@@ -1,8 +1,8 @@
 #include "settings/custom_text.h"
 
-#include <cstdint>
 #include <limits>
-#include <unordered_map>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "platform/textfile.h"
@@ -152,7 +152,7 @@ bool paragraphsFromRows(const std::vector<std::string>& lines, std::string& text
   breaks[0] = 0;
   // Runs that reach the same line with the same pending row and word continue alike; such a
   // state is followed only once for each count of breaks, which keeps long files linear.
-  std::unordered_map<std::uint64_t, int> seen;
+  std::map<std::tuple<std::size_t, std::size_t, std::size_t>, int> seen;
   const auto startsParagraph = [&lines](std::size_t i) { return !lines[i].empty() && lines[i][0] == '-'; };
 
   for (std::size_t j = 0; j < n; ++j) {
@@ -192,9 +192,9 @@ bool paragraphsFromRows(const std::vector<std::string>& lines, std::string& text
           runStart[end] = j;
         }
       }
-      const std::uint64_t state = (static_cast<std::uint64_t>(m) << 40) ^
-                                  (static_cast<std::uint64_t>(matched) << 16) ^ breaker.word().size();
-      const auto [it, fresh] = seen.try_emplace(state, before);
+      // The pending row and word are the file's characters from row `matched` to the end of row
+      // m, so these three numbers say all there is to know about the state.
+      const auto [it, fresh] = seen.try_emplace({m, matched, breaker.word().size()}, before);
       if (!fresh) {
         if (it->second <= before) break;
         it->second = before;

@@ -1,8 +1,8 @@
 #pragma once
 // The user's own practice material: the custom text ("list22.txt", rows that fit the practice line)
 // and the custom keys ("list23.txt", one entry per line), both cp1252 with CR LF line ends and both
-// living in the add-in folder. The add-in never creates either file; it only rewrites one that is
-// already there.
+// living in the add-in folder. Only the options dialog creates the custom text file, when the user
+// saves a text while it is missing; otherwise a file is only ever rewritten where it already is.
 #include <cstddef>
 #include <string>
 #include <string_view>
