@@ -55,6 +55,22 @@ void BM_CustomTextRows(benchmark::State& state) {
 }
 BENCHMARK(BM_CustomTextRows)->Arg(95000)->Arg(190000)->Unit(benchmark::kMicrosecond);
 
+// Reading a saved custom text back with its paragraph breaks: what opening the options dialog costs
+// on top of reading the file. The second text starts many rows with a dash, each a place where a
+// paragraph could begin.
+void BM_CustomTextFromRows(benchmark::State& state) {
+  std::string text = mixedText(static_cast<std::size_t>(state.range(0)));
+  if (state.range(1) != 0) {
+    for (std::size_t i = 0; i + 1 < text.size(); i += 7) {
+      if (text[i] == ' ') text[i + 1] = '-';
+    }
+  }
+  const std::string file = customTextRows(text);
+  for (auto _ : state) benchmark::DoNotOptimize(customTextFromRows(file));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(file.size()));
+}
+BENCHMARK(BM_CustomTextFromRows)->Args({190000, 0})->Args({190000, 1})->Unit(benchmark::kMicrosecond);
+
 // The whole save, the atomic replace of the file (with its flush to disk) included.
 void BM_SaveMyText(benchmark::State& state) {
   const std::string text = mixedText(static_cast<std::size_t>(state.range(0)));

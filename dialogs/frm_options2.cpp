@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTabBar>
 #include <QTabWidget>
@@ -29,8 +30,11 @@
 #include "engine/themes.h"
 #include "host/mod_addin.h"
 #include "platform/codepage.h"
+#include "platform/qt/message_box.h"
 #include "platform/qt/qt_colors.h"
 #include "platform/qt/units.h"
+#include "platform/textfile.h"
+#include "settings/custom_text.h"
 #include "settings/options.h"
 
 namespace quillow {
@@ -56,6 +60,31 @@ QString fromCp1252(const std::string& text) { return QString::fromStdString(cp12
 std::string toCp1252(QString text) {
   text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
   return cp1252::fromUtf8(text.toStdString(), '\x7f');
+}
+
+// 190000 as "190,000", whatever the locale.
+std::string groupedDigits(std::size_t n) {
+  std::string digits = std::to_string(n);
+  for (auto i = static_cast<std::ptrdiff_t>(digits.size()) - 3; i > 0; i -= 3) {
+    digits.insert(static_cast<std::size_t>(i), 1, ',');
+  }
+  return digits;
+}
+
+// The custom text as the box shows it: paragraph breaks come back from the file as CR LF.
+QString customTextForBox(const std::string& text) {
+  QString box = fromCp1252(text);
+  box.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return box;
+}
+
+// The custom text as the file takes it. Spaces at the end of a paragraph are dropped: they are never
+// practised, and a row ending in a space reads back as a row that was broken at a word, so a
+// paragraph break after one could be read back as none.
+std::string customTextForFile(QString text) {
+  static const QRegularExpression spacesBeforeBreak(QStringLiteral(" +\n"));
+  text.replace(spacesBeforeBreak, QStringLiteral("\n"));
+  return toCp1252(std::move(text));
 }
 
 // Check boxes and option buttons sit on the button-face colour with button-text captions.
@@ -136,7 +165,11 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, d
 }  // namespace
 
 frmOptions2::frmOptions2(SessionState& state, host::Application& app, QWidget* parent)
-    : QDialog(parent), state_(state), app_(app) {
+    : frmOptions2(state, app, standardMessageBoxes(), {}, parent) {}
+
+frmOptions2::frmOptions2(SessionState& state, host::Application& app, MessageBoxService& messages,
+                         textfile::ChunkReader reader, QWidget* parent)
+    : QDialog(parent), state_(state), app_(app), messages_(messages), reader_(std::move(reader)) {
   buildControls();
   Initialise();
 }
@@ -339,6 +372,7 @@ void frmOptions2::buildControls() {
 void frmOptions2::Initialise() {
   {
     COptions options(app_, state_);
+    options.setReader(reader_);
     options.Load();
     chkSound->setChecked(state_.soundEnabled);
     chkColor->setChecked(state_.colorEnabled);
@@ -346,15 +380,29 @@ void frmOptions2::Initialise() {
     (state_.autoRetrieveEnabled ? optRetrieveAuto : optUseEnterKey)->setChecked(true);
     // Any other number keeps the design's choice, Default, and the design's preview colours.
     if (QAbstractButton* theme = grpDisplayTheme->button(state_.themeNumber)) theme->setChecked(true);
-    txtMyText->setPlainText(fromCp1252(options.ReadMyText()));
+    const std::string folder = options.AppPath();
+    // Stamped before reading: a change made while the dialog reads counts as a change too.
+    shown_.textFile = textfile::stamp(folder + kCustomTextFile);
+    shown_.keysFile = textfile::stamp(folder + kCustomKeysFile);
+    bool textWhole = true, keysWhole = true;
+    txtMyText->setPlainText(customTextForBox(options.ReadMyText(&textWhole)));
     std::vector<std::string> keys;
-    options.ReadMyProbKeys(keys);
+    options.ReadMyProbKeys(keys, &keysWhole);
+    if (!textWhole) unreadFiles_ << QString::fromLatin1(kCustomTextFile);
+    if (!keysWhole) unreadFiles_ << QString::fromLatin1(kCustomKeysFile);
     // One batch: a file of thousands of lines fills the list without a visible wait.
     QStringList items;
     items.reserve(static_cast<qsizetype>(keys.size()));
     for (const auto& key : keys) items.push_back(fromCp1252(key));
     lstProbKeys->addItems(items);
   }
+  shown_.sound = chkSound->isChecked();
+  shown_.color = chkColor->isChecked();
+  shown_.help = chkHelp->isChecked();
+  shown_.automatic = optRetrieveAuto->isChecked();
+  shown_.theme = checkedTheme();
+  shown_.text = txtMyText->toPlainText();
+  shown_.keys = keyItems();
   UpdateKeyButtons();
   chkColor->setFocus();
   formChanger_ = applyStandardFrame(this);
@@ -373,6 +421,19 @@ void frmOptions2::changeEvent(QEvent* event) {
 void frmOptions2::Activate() {
   chkColor->setFocus();
   lstProbKeys->resize(lstProbKeys->width(), px(120));
+  if (!unreadFiles_.isEmpty()) {
+    // Told once the dialog is on screen, so that the message stands over what it is about.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          const QString text =
+              QStringLiteral("Quillow could not read %1 completely. The dialog shows what could be "
+                             "read.\n\nThe file is left as it is unless you change its page here.")
+                  .arg(unreadFiles_.join(QStringLiteral(" and ")));
+          messages_.showMessage("Quillow", text.toStdString(), MessageIcon::warning);
+        },
+        Qt::QueuedConnection);
+  }
 }
 
 bool frmOptions2::eventFilter(QObject* watched, QEvent* event) {
@@ -458,31 +519,101 @@ void frmOptions2::Paste() {
   end.insertText(text);
 }
 
+QStringList frmOptions2::keyItems() const {
+  QStringList keys;
+  keys.reserve(lstProbKeys->count());
+  for (int i = 0; i < lstProbKeys->count(); ++i) keys << lstProbKeys->item(i)->text();
+  return keys;
+}
+
+int frmOptions2::checkedTheme() const {
+  const int id = grpDisplayTheme->checkedId();
+  return id >= 1 && id <= kThemeCount ? id : 0;
+}
+
+bool frmOptions2::mayReplace(const std::string& path, const textfile::Stamp& read) const {
+  if (textfile::stamp(path) == read) return true;
+  const std::string name = path.substr(path.find_last_of('/') + 1);
+  return messages_.askYesNo(
+      "Quillow", name + " was changed by another program after this dialog opened it.\n\n"
+                        "Replace it with what you entered here? If you choose No, the file keeps "
+                        "the other program's changes and this dialog stays open.");
+}
+
 void frmOptions2::SaveAndClose() {
-  {
-    COptions options(app_, state_);
-    options.OUseSound(chkSound->isChecked());
-    options.OUseColor(chkColor->isChecked());
-    options.OUseHelp(chkHelp->isChecked());
+  COptions options(app_, state_);
+  // The switches first, each only when the user changed it.
+  const auto storeTruth = [&options](QCheckBox* box, bool& shown, void (COptions::*store)(bool)) {
+    if (box->isChecked() == shown) return;
+    (options.*store)(box->isChecked());
+    shown = box->isChecked();
+  };
+  storeTruth(chkSound, shown_.sound, &COptions::OUseSound);
+  storeTruth(chkColor, shown_.color, &COptions::OUseColor);
+  storeTruth(chkHelp, shown_.help, &COptions::OUseHelp);
+  if (optRetrieveAuto->isChecked() != shown_.automatic) {
     options.OAutoRetrieve(optRetrieveAuto->isChecked());
-    const QRadioButton* const themeOptions[] = {optThemeDefault, optThemeWhite, optThemeGreen,
-                                                optThemeIce, optThemeSystem};
-    for (int theme = 1; theme <= kThemeCount; ++theme) {
-      if (themeOptions[theme - 1]->isChecked()) {
-        options.OKBTheme(static_cast<std::int16_t>(theme));
-        break;
-      }
+    shown_.automatic = optRetrieveAuto->isChecked();
+  }
+  if (const int theme = checkedTheme(); theme != 0 && theme != shown_.theme) {
+    options.OKBTheme(static_cast<std::int16_t>(theme));
+    shown_.theme = theme;
+  }
+
+  // A file that cannot be written keeps its old content (the writer swaps files whole, or puts
+  // the old content back). The rest is saved all the same, but the dialog stays open with what the
+  // user typed, so that nothing is lost: OK tries again, Cancel gives up.
+  const std::string folder = options.AppPath();
+  QStringList failed;
+  bool declined = false;
+  const QString text = txtMyText->toPlainText();
+  const std::string textPath = folder + kCustomTextFile;
+  // A text typed while the file is missing creates it: the user asked for it to be saved.
+  if (text != shown_.text) {
+    const std::string fileText = customTextForFile(text);
+    if (customTextIsCut(fileText)) {
+      messages_.showMessage("Quillow",
+                            "Your custom text is longer than " + groupedDigits(kCustomTextLimit) +
+                                " characters. Only its first " + groupedDigits(kCustomTextLimit) +
+                                " characters are saved; the rest is left out.",
+                            MessageIcon::information);
     }
-    // A file that cannot be written keeps its old content (the writer swaps files whole); the
-    // other settings are saved all the same and the dialog closes.
-    options.SaveMyText(toCp1252(txtMyText->toPlainText()));
+    if (!mayReplace(textPath, shown_.textFile)) {
+      declined = true;
+    } else if (!options.SaveMyText(fileText, true)) {
+      failed << QStringLiteral("your custom text (%1)").arg(QString::fromLatin1(kCustomTextFile));
+    } else {
+      shown_.text = text;
+      shown_.textFile = textfile::stamp(textPath);
+    }
+  }
+  const QStringList keyList = keyItems();
+  const std::string keysPath = folder + kCustomKeysFile;
+  if (keyList != shown_.keys && textfile::exists(keysPath)) {
     std::string keys;
-    for (int i = 0; i < lstProbKeys->count(); ++i) {
-      keys += toCp1252(lstProbKeys->item(i)->text());
+    for (const QString& key : keyList) {
+      keys += toCp1252(key);
       keys += "\r\n";
     }
-    options.SaveMyProbKeys(keys, false);
+    if (!mayReplace(keysPath, shown_.keysFile)) {
+      declined = true;
+    } else if (!options.SaveMyProbKeys(keys, false)) {
+      failed << QStringLiteral("your custom keys (%1)").arg(QString::fromLatin1(kCustomKeysFile));
+    } else {
+      shown_.keys = keyList;
+      shown_.keysFile = textfile::stamp(keysPath);
+    }
   }
+  if (!failed.isEmpty()) {
+    const QString message =
+        QStringLiteral("Quillow could not save %1 in the folder %2.\n\nThe file keeps what it held "
+                       "before. What you typed is still here: press OK to try again, or copy it "
+                       "elsewhere before you press Cancel.")
+            .arg(failed.join(QStringLiteral(" and ")), QString::fromStdString(folder));
+    messages_.showMessage("Quillow", message.toStdString(), MessageIcon::warning);
+    return;
+  }
+  if (declined) return;
   accept();
 }
 

@@ -1,13 +1,19 @@
 #pragma once
 // The options dialog: feedback, help tips, how practice text is fetched, the colour theme with a live
 // preview, the custom keys list and the custom practice text. It opens on the stored values, edits
-// nothing but its own controls while open and writes everything in one go on OK; Cancel, Esc and the
-// close button leave the settings and both content files untouched.
+// nothing but its own controls while open and, on OK, writes in one go what the user changed; Cancel,
+// Esc and the close button leave the settings and both content files untouched. A content file that
+// another program changed while the dialog was open is replaced only when the user agrees. When a
+// content file cannot be saved, OK says so and the dialog stays open with the user's text.
 //
 // Every control carries its name as objectName ("chkColor", "lstProbKeys", ...).
 #include <memory>
 
 #include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include "platform/textfile.h"
 
 #include "engine/session.h"
 #include "host/Application.h"
@@ -24,6 +30,7 @@ class QTabWidget;
 namespace quillow {
 
 class CFormChanger;
+class MessageBoxService;
 
 class frmOptions2 final : public QDialog {
   Q_OBJECT
@@ -32,6 +39,11 @@ class frmOptions2 final : public QDialog {
   // `state` holds the switches the dialog shows; it is refreshed from the store at opening and
   // otherwise only read.
   frmOptions2(SessionState& state, host::Application& app, QWidget* parent = nullptr);
+  // As above, telling the user through `messages` (a content file that could not be read whole or
+  // saved, a question before replacing one) and reading the content files through `reader` (the
+  // system's read when empty).
+  frmOptions2(SessionState& state, host::Application& app, MessageBoxService& messages,
+              textfile::ChunkReader reader = {}, QWidget* parent = nullptr);
   ~frmOptions2() override;
 
   // Paints the four preview labels with the colours of `theme` (1..5); any other number changes
@@ -57,11 +69,31 @@ class frmOptions2 final : public QDialog {
   void Activate();
   void SaveAndClose();
   int selectedKeyIndex() const;
+  QStringList keyItems() const;
+  int checkedTheme() const;
+  // True when the content file at `path` may be written: it is still the one the dialog read, or
+  // the user agrees to replace what another program put there.
+  bool mayReplace(const std::string& path, const textfile::Stamp& read) const;
 
   SessionState& state_;
   host::Application& app_;
+  MessageBoxService& messages_;
+  textfile::ChunkReader reader_;
+  // Content files that exist but could not be read to their end. What was read is shown; the file
+  // is written only if the user changes its page (see shown_).
+  QStringList unreadFiles_;
   std::unique_ptr<CFormChanger> formChanger_;
   bool activated_ = false;
+
+  // What the controls showed when the dialog opened (or after the last save): only what differs
+  // from it is written, so an OK without edits leaves the store and both files as they are.
+  struct Shown {
+    bool sound = false, color = false, help = false, automatic = false;
+    int theme = 0;
+    QString text;
+    QStringList keys;
+    textfile::Stamp textFile, keysFile;
+  } shown_;
 
   QTabWidget* tabOptions = nullptr;
   QPushButton* cmdOK = nullptr;

@@ -205,6 +205,9 @@ void Practice::SetUpList() {
     ChooseNextKey(list);
   } else if (list > kLastDrillList && list <= kListCount) {
     view_.setHintVisible(false);
+    // The link cannot be clicked here, but closing stores its caption: it must say what the user
+    // chose, not the window's opening caption.
+    view_.setHelpLinkCaption(state_.helpEnabled ? kHelpOn : kHelpOff);
     view_.setHelpLinkEnabled(false);
     view_.setIndicatorText(kTextListMarker);
     LoadListFile(list);

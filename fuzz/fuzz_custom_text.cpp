@@ -1,6 +1,6 @@
 // The custom text saved through the settings object into an existing, empty custom text file and
 // read back. The file must hold what the row breaking makes of the text, in rows that fit the
-// practice line, and reading it back must give every kept character of the text once, in order.
+// practice line, and what reading it back gives must save as the same file again.
 //
 // Input: the text (cp1252). An input that begins with 0xFF stands for a long text of plain words
 // with the rest of the input placed across the length limit of a save, so that the limit is reached
@@ -26,19 +26,11 @@ constexpr std::size_t kLimit = quillow::kCustomTextLimit;
 
 bool keptAsIs(unsigned char c) { return c >= 32 && c <= 126 && c != 124; }
 
-// What reading the saved text back yields: the first 190,000 characters of the text without its
-// surrounding spaces, carriage returns dropped, every character a row may not hold as "-".
-std::string keptCharacters(std::string_view text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
-  if (text.size() > kLimit) text = text.substr(0, kLimit);
-  std::string kept;
-  for (const char c : text) {
-    if (c == '\r') continue;
-    kept.push_back(keptAsIs(static_cast<unsigned char>(c)) ? c : '-');
-  }
-  return kept;
+// The file's rows glued together: how a file that no save could have written reads back.
+std::string joinedRows(const std::string& file) {
+  std::string joined;
+  for (const auto& row : quillow::textfile::splitLines(file)) joined += row;
+  return joined;
 }
 
 void checkRows(const std::string& file) {
@@ -92,8 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   QUILLOW_FUZZ_CHECK(file == quillow::customTextRows(text), "file differs from the rows: " + printable(file));
   checkRows(file);
 
+  // Reading back gives a text (paragraph breaks restored) that a save turns into the very same
+  // file; only a file that no text saves to (a word grown past a row by substituted characters)
+  // reads as its rows joined.
   const std::string back = options.ReadMyText();
-  const std::string expected = keptCharacters(text);
-  QUILLOW_FUZZ_CHECK(back == expected, "read back \"" + printable(back) + "\", expected \"" + printable(expected) + "\"");
+  if (quillow::customTextRows(back) != file) {
+    QUILLOW_FUZZ_CHECK(back == joinedRows(file), "read back \"" + printable(back) + "\" saves differently");
+  }
   return 0;
 }

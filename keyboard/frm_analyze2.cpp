@@ -54,7 +54,8 @@ frmAnalyze2::frmAnalyze2(ModuleState& module, host::Application& app, const Cloc
   probKeys_ = new QPushButton(QStringLiteral("Add to My Custom Keys"), this);
   probKeys_->setObjectName(QStringLiteral("cmdProbKeys"));
   probKeys_->setGeometry(designRect(83.99, 126.00, 108.00, 18.00, kZoom));
-  probKeys_->setAutoDefault(false);
+  // Enter presses the button that has the focus, as in any dialog; Close stays the default otherwise.
+  probKeys_->setAutoDefault(true);
   elements_.emplace("cmdProbKeys", probKeys_);
   ok_ = new QPushButton(QStringLiteral("Close"), this);
   ok_->setObjectName(QStringLiteral("cmdOK"));

@@ -347,6 +347,13 @@ bool frmKeys::eventFilter(QObject* watched, QEvent* event) {
     closeWindow();
     return true;
   }
+  // Every change of list stores a bookmark and starts a new session, so a wheel turned while the
+  // pointer merely passes over the closed selector must not change it. The open drop-down scrolls
+  // in a window of its own and is not affected.
+  if (watched == lists_ && event->type() == QEvent::Wheel) {
+    event->accept();
+    return true;
+  }
   return QDialog::eventFilter(watched, event);
 }
 

@@ -356,9 +356,6 @@ bool KeyboardFrame::focusNextPrevChild(bool /*next*/) {
 void KeyboardFrame::characterCodes(const QKeyEvent& event, const std::function<void(int)>& sink) {
   switch (event.key()) {
     case Qt::Key_Escape: sink(27); return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter: sink(13); return;
-    case Qt::Key_Backspace: sink(8); return;
     case Qt::Key_Tab:
     case Qt::Key_Backtab: sink(9); return;
     default: break;
@@ -369,6 +366,15 @@ void KeyboardFrame::characterCodes(const QKeyEvent& event, const std::function<v
   // Alt with a key is a command, not typing. Ctrl and Alt together are AltGr on some desktops,
   // which types ordinary characters.
   if (alt && !ctrl) return;
+  // With Ctrl these keys type other characters than alone: DEL (which practice ignores) and a line
+  // feed. Taking them for Backspace and Enter would move between lines behind the user's back.
+  const bool ctrlOnly = ctrl && !alt;
+  switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: sink(ctrlOnly ? 10 : 13); return;
+    case Qt::Key_Backspace: sink(ctrlOnly ? 127 : 8); return;
+    default: break;
+  }
   if (ctrl && !alt) {
     // Ctrl with a letter types that letter's control character; any other Ctrl combination types
     // nothing, unless the desktop delivered a control character for it.

@@ -158,9 +158,10 @@ class KeyboardFrame final : public QFrame {
   // Called when the Alt key has been pressed and released with no other key in between.
   std::function<void()> onAltAlone;
 
-  // The character codes a key event stands for, handed one by one to `sink`: Esc 27, Enter 13,
-  // Backspace 8, Tab 9; Ctrl with a letter its control code; an Alt combination nothing; otherwise
-  // the cp1252 code of each character of the event's text. Keys without text give nothing.
+  // The character codes a key event stands for, handed one by one to `sink`: Esc 27, Tab 9, Enter
+  // 13 (10 with Ctrl), Backspace 8 (127 with Ctrl); Ctrl with a letter its control code; any other
+  // Alt combination nothing; otherwise the cp1252 code of each character of the event's text. Keys
+  // without text give nothing.
   static void characterCodes(const QKeyEvent& event, const std::function<void(int)>& sink);
 
   QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;

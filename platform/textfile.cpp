@@ -37,6 +37,49 @@ std::string resolveTarget(const std::string& path) {
   return path;
 }
 
+// Rewrites an existing file through its own inode. The room the new content needs is reserved
+// before the first byte is overwritten, so a full disk refuses the save with the old content still
+// whole; what remains (an I/O error half-way) is put right by writing the old content back.
+bool rewriteInPlace(const std::string& target, std::string_view content) {
+  const int fd = ::open(target.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  std::string old;
+  old.resize(static_cast<std::size_t>(st.st_size));
+  std::size_t got = 0;
+  while (got < old.size()) {
+    const ssize_t n = ::pread(fd, old.data() + got, old.size() - got, static_cast<off_t>(got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got != old.size()) {
+    // Without the old content there is nothing to fall back on: leave the file as it is.
+    ::close(fd);
+    return false;
+  }
+  if (content.size() > old.size()) {
+    const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(content.size()));
+    if (err != 0 && err != EOPNOTSUPP && err != EINVAL) {
+      ::ftruncate(fd, static_cast<off_t>(old.size()));
+      ::close(fd);
+      return false;
+    }
+  }
+  const auto writeAt0 = [fd](std::string_view data) {
+    return ::lseek(fd, 0, SEEK_SET) == 0 && writeFully(fd, data) &&
+           ::ftruncate(fd, static_cast<off_t>(data.size())) == 0 && ::fsync(fd) == 0;
+  };
+  const bool ok = writeAt0(content);
+  if (!ok) writeAt0(old);
+  if (::close(fd) != 0) return false;
+  return ok;
+}
+
 }  // namespace
 
 bool exists(const std::string& path) {
@@ -44,7 +87,7 @@ bool exists(const std::string& path) {
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-bool readAll(const std::string& path, std::string& out) {
+bool readAll(const std::string& path, std::string& out, const ChunkReader& reader) {
   out.clear();
   const int fd = openRegularFile(path);
   if (fd < 0) return false;
@@ -57,7 +100,7 @@ bool readAll(const std::string& path, std::string& out) {
   char buf[65536];
   bool ok = true;
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    const ssize_t n = reader ? static_cast<ssize_t>(reader(fd, buf, sizeof buf)) : ::read(fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
       ok = false;
@@ -84,9 +127,10 @@ std::vector<std::string> splitLines(std::string_view text) {
   return lines;
 }
 
-std::vector<std::string> readLines(const std::string& path) {
+std::vector<std::string> readLines(const std::string& path, const ChunkReader& reader, bool* complete) {
   std::string content;
-  readAll(path, content);
+  const bool whole = readAll(path, content, reader);
+  if (complete != nullptr) *complete = whole;
   return splitLines(content);
 }
 
@@ -102,10 +146,24 @@ bool replace(const std::string& path, std::string_view content) {
   std::string tmp = dir + (dir.back() == '/' ? "" : "/") + "." + name + ".XXXXXX";
 
   const int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return false;
+  if (fd < 0) {
+    // A folder we may not create files in, holding a file we may write: the file can only be
+    // rewritten where it is.
+    if ((errno == EACCES || errno == EPERM) && ::access(target.c_str(), W_OK) == 0) {
+      return rewriteInPlace(target, content);
+    }
+    return false;
+  }
   bool ok = writeFully(fd, content);
   struct stat st {};
-  if (ok && ::stat(target.c_str(), &st) == 0) ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+  if (ok && ::stat(target.c_str(), &st) == 0) {
+    ok = ::fchmod(fd, st.st_mode & 07777) == 0;
+  } else if (ok) {
+    // A new file gets the mode any program's new file gets, not the temporary file's private one.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ok = ::fchmod(fd, 0666 & ~mask) == 0;
+  }
   if (ok) ok = ::fsync(fd) == 0;
   if (::close(fd) != 0) ok = false;
   if (ok) ok = ::rename(tmp.c_str(), target.c_str()) == 0;
@@ -120,6 +178,19 @@ bool replace(const std::string& path, std::string_view content) {
     ::close(dfd);
   }
   return true;
+}
+
+Stamp stamp(const std::string& path) {
+  Stamp s;
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return s;
+  s.exists = true;
+  s.device = st.st_dev;
+  s.inode = st.st_ino;
+  s.size = st.st_size;
+  s.changedSeconds = st.st_mtim.tv_sec;
+  s.changedNanoseconds = st.st_mtim.tv_nsec;
+  return s;
 }
 
 std::string joinLines(const std::vector<std::string>& lines) {

@@ -48,11 +48,19 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 std::optional<bool> toTruth(std::string_view text) {
   if (equalsIgnoringCase(text, "true")) return true;
   if (equalsIgnoringCase(text, "false")) return false;
-  // Any integer counts, however long: only its being zero matters.
-  std::string_view digits = text;
-  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
-  if (!isDigits(digits)) return std::nullopt;
-  return digits.find_first_not_of('0') != std::string_view::npos;
+  // Any decimal number counts, however long and with or without a fraction ("0.0", "-2.5"): only
+  // its being zero matters. Exponents and hex prefixes are not decimal texts and fail.
+  std::string_view number = text;
+  if (!number.empty() && (number.front() == '+' || number.front() == '-')) number.remove_prefix(1);
+  const auto point = number.find('.');
+  const std::string_view whole = number.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : number.substr(point + 1);
+  const bool wholeOk = whole.empty() || isDigits(whole);
+  const bool fractionOk = fraction.empty() || isDigits(fraction);
+  // At least one digit on either side of the point: ".", "-." and "" are no numbers.
+  if (!wholeOk || !fractionOk || (whole.empty() && fraction.empty())) return std::nullopt;
+  const auto nonZero = [](std::string_view digits) { return digits.find_first_not_of('0') != std::string_view::npos; };
+  return nonZero(whole) || nonZero(fraction);
 }
 
 std::optional<std::int16_t> toInt16(std::string_view text) { return toInteger<std::int16_t>(text); }
@@ -142,7 +150,9 @@ void COptions::OKBTheme(std::int16_t value) { write("Theme", std::to_string(valu
 void COptions::OUseHelp(bool value) { write("UseHelp", truthText(value)); }
 
 std::string COptions::bookmarkName(int list) {
-  if (list < 11 || list > 22) return std::string();
+  // The custom keys (23) keep their own position too, so that a drill, which uses the empty name,
+  // no longer sends them back to their first line.
+  if (list < 11 || list > 23) return std::string();
   return "BkmList" + std::to_string(list);
 }
 
@@ -157,10 +167,11 @@ std::int16_t COptions::OBookmark() const {
 std::int16_t COptions::CurrentList() const { return toInt16(read("CurrentList")).value_or(0); }
 void COptions::setCurrentList(std::int16_t value) { write("CurrentList", std::to_string(value)); }
 
-void COptions::ReadMyProbKeys(std::vector<std::string>& items) const {
+void COptions::ReadMyProbKeys(std::vector<std::string>& items, bool* complete) const {
+  if (complete != nullptr) *complete = true;
   const std::string path = AppPath() + kCustomKeysFile;
   if (!textfile::exists(path)) return;
-  for (auto& line : textfile::readLines(path)) {
+  for (auto& line : textfile::readLines(path, reader_, complete)) {
     if (!line.empty()) items.push_back(std::move(line));
   }
 }
@@ -182,17 +193,20 @@ bool COptions::SaveMyProbKeys(const std::string& text, bool append) {
   return textfile::replace(path, content);
 }
 
-std::string COptions::ReadMyText() const {
+std::string COptions::ReadMyText(bool* complete) const {
+  if (complete != nullptr) *complete = true;
   const std::string path = AppPath() + kCustomTextFile;
   if (!textfile::exists(path)) return std::string();
-  std::string text;
-  for (const auto& line : textfile::readLines(path)) text += line;
-  return text;
+  std::string content;
+  const bool whole = textfile::readAll(path, content, reader_);
+  if (complete != nullptr) *complete = whole;
+  return customTextFromRows(content);
 }
 
-bool COptions::SaveMyText(const std::string& text) {
+bool COptions::SaveMyText(const std::string& text, bool createIfMissing) {
   const std::string path = AppPath() + kCustomTextFile;
-  if (!textfile::exists(path)) return false;
+  // Something else of that name (a folder) is never replaced, created or not.
+  if (!textfile::exists(path) && (!createIfMissing || textfile::stamp(path).exists)) return false;
   // Written beside and swapped in: the old text survives any failure on the way.
   return textfile::replace(path, customTextRows(text));
 }

@@ -11,14 +11,15 @@
 #include <vector>
 
 #include "engine/session.h"
+#include "platform/textfile.h"
 #include "host/Application.h"
 
 namespace quillow {
 
 inline constexpr const char* kSettingsSection = "HKEY_CURRENT_USER\\Software\\Norvale Software\\Quillow";
 
-// Conversions of stored texts. Truth: "True"/"False" in any letter case, or a decimal number (0 is
-// false). Integers: decimal text that fits the width. Anything else, the empty text included, fails.
+// Conversions of stored texts. Truth: "True"/"False" in any letter case, or a decimal number, with
+// or without a fraction (zero is false). Integers: decimal text that fits the width. Anything else, the empty text included, fails.
 std::optional<bool> toTruth(std::string_view text);
 std::optional<std::int16_t> toInt16(std::string_view text);
 std::optional<std::int32_t> toInt32(std::string_view text);
@@ -53,15 +54,22 @@ class COptions {
   std::int16_t OBookmark() const;
   std::int16_t CurrentList() const;
   void setCurrentList(std::int16_t value);
+  // How the two content files are read; the system's read unless set (tests make it fail).
+  void setReader(textfile::ChunkReader reader) { reader_ = std::move(reader); }
+
   // Appends every non-empty line of the custom keys file to `items`, which is not cleared first.
-  void ReadMyProbKeys(std::vector<std::string>& items) const;
+  // `complete`, when given, is false when the file exists but could not be read to its end.
+  void ReadMyProbKeys(std::vector<std::string>& items, bool* complete = nullptr) const;
   // Writes `text` + CR LF to the custom keys file, appending or replacing; only when it exists.
   bool SaveMyProbKeys(const std::string& text, bool append);
-  std::string ReadMyText() const;
-  // Rewrites the custom text file in rows of at most 60 characters; only when it exists.
-  bool SaveMyText(const std::string& text);
+  // The custom text with its paragraph breaks (CR LF) restored; empty when the file is missing.
+  // `complete` as for ReadMyProbKeys.
+  std::string ReadMyText(bool* complete = nullptr) const;
+  // Rewrites the custom text file in rows of at most 60 characters; only when it exists, unless
+  // `createIfMissing` (the user saving a text in the options dialog).
+  bool SaveMyText(const std::string& text, bool createIfMissing = false);
 
-  // The value name of the bookmark of `list`: "BkmList11".."BkmList22", otherwise empty.
+  // The value name of the bookmark of `list`: "BkmList11".."BkmList23", otherwise empty.
   static std::string bookmarkName(int list);
 
  private:
@@ -70,6 +78,7 @@ class COptions {
 
   host::Application& app_;
   SessionState& state_;
+  textfile::ChunkReader reader_;
 };
 
 }  // namespace quillow

@@ -18,6 +18,17 @@ void QtMessageBoxService::showMessage(const std::string& title, const std::strin
   box.exec();
 }
 
+bool QtMessageBoxService::askYesNo(const std::string& title, const std::string& text) {
+  QString body = QString::fromStdString(text);
+  body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QMessageBox box(QMessageBox::Question, QString::fromStdString(title), body,
+                  QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+  box.setDefaultButton(QMessageBox::No);
+  box.setTextFormat(Qt::PlainText);
+  box.setWindowModality(Qt::ApplicationModal);
+  return box.exec() == QMessageBox::Yes;
+}
+
 MessageBoxService& standardMessageBoxes() {
   static QtMessageBoxService service;
   return service;

@@ -4,6 +4,7 @@
 // value input dialog while it is open over another dialog.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include "engine/session.h"
 #include "fake_host.h"
 #include "modal_watch.h"
+#include "platform/qt/message_box.h"
 
 namespace quillow::testing {
 
@@ -80,5 +82,25 @@ inline std::function<void(frmGenInput&)> pressEscape() {
     QTest::keyClick(input.findChild<QLineEdit*>("txtInputValue"), Qt::Key_Escape);
   };
 }
+
+// Message boxes and questions as the user would have seen them, answered at once.
+class MessageLog final : public MessageBoxService {
+ public:
+  struct Entry {
+    std::string title, text;
+    MessageIcon icon;
+  };
+  void showMessage(const std::string& title, const std::string& text, MessageIcon icon) override {
+    shown.push_back({title, text, icon});
+  }
+  // Questions are noted and answered with `answer`.
+  bool askYesNo(const std::string& /*title*/, const std::string& text) override {
+    asked.push_back(text);
+    return answer;
+  }
+  std::vector<Entry> shown;
+  std::vector<std::string> asked;
+  bool answer = true;
+};
 
 }  // namespace quillow::testing

@@ -40,6 +40,11 @@ class RecordingMessages final : public MessageBoxService {
   void showMessage(const std::string& title, const std::string& text, MessageIcon icon) override {
     shown.push_back({title, text, icon, about != nullptr && about->isVisible()});
   }
+  bool askYesNo(const std::string& /*title*/, const std::string& /*text*/) override {
+    ++questions;  // the about dialog asks nothing
+    return false;
+  }
+  int questions = 0;
   std::vector<Message> shown;
   QWidget* about = nullptr;
 };

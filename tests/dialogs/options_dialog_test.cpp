@@ -1,9 +1,14 @@
 // The options dialog driven as a user drives it: opening on the stored values, the theme preview,
 // the custom keys list through the value input dialog, the custom text box, and the two ways of
 // closing it — OK writing everything, every other way writing nothing.
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <memory>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -23,6 +28,7 @@
 #include "engine/colors.h"
 #include "platform/qt/qt_colors.h"
 #include "platform/qt/units.h"
+#include "platform/textfile.h"
 #include "settings/options.h"
 
 using namespace quillow;
@@ -89,10 +95,11 @@ class OptionsDialogTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<AddInFolder> folder_;
+  MessageLog messages_;
 
   // Opens the dialog as the toolbar button does (shown, active), without blocking the test.
   std::unique_ptr<frmOptions2> open() {
-    auto d = std::make_unique<frmOptions2>(folder_->state, folder_->host);
+    auto d = std::make_unique<frmOptions2>(folder_->state, folder_->host, messages_);
     d->show();
     if (!QTest::qWaitForWindowActive(d.get())) qWarning("the options dialog did not become active");
     return d;
@@ -103,6 +110,7 @@ class OptionsDialogTest : public QObject {
  private slots:
   void init() {
     folder_ = std::make_unique<AddInFolder>();
+    messages_.shown.clear();
     QGuiApplication::clipboard()->clear();
   }
   void cleanup() { folder_.reset(); }
@@ -489,9 +497,10 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(shown.size(), 10000);
     QCOMPARE(shown.front(), QString("keys0"));
     QCOMPARE(shown.back(), QString("keys9999"));
-    // All of them are written back, in order, by OK.
+    // With one more, all of them are written back, in order, by OK.
+    part<QListWidget>(d.get(), "lstProbKeys")->addItem("last");
     QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
-    QCOMPARE(folder_->read("list23.txt"), file + "\r\n");
+    QCOMPARE(folder_->read("list23.txt"), file + "last\r\n\r\n");
   }
 
   void longPastedTextKeepsItsFirst190000Characters() {
@@ -508,15 +517,19 @@ class OptionsDialogTest : public QObject {
     QCOMPARE(part<QPlainTextEdit>(d.get(), "txtMyText")->toPlainText().size(), 300000);
     QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
 
+    // The user was told before the text was cut.
+    QCOMPARE(messages_.shown.size(), std::size_t(1));
+    QCOMPARE(messages_.shown[0].icon, MessageIcon::information);
+    QVERIFY(messages_.shown[0].text.find("190,000") != std::string::npos);
     COptions options(folder_->host, folder_->state);
     QCOMPARE(QString::fromStdString(options.ReadMyText()), text.left(190000));
-    QCOMPARE(folder_->read("list23.txt"), QByteArray("asdf\r\n\r\n"));
-    QCOMPARE(settingsWrites(folder_->host).size(), std::size_t(5));
+    QCOMPARE(folder_->read("list23.txt"), QByteArray("asdf\r\n"));  // unchanged, not written
+    QVERIFY(settingsWrites(folder_->host).empty());
   }
 
-  void unwritableCustomTextStaysAsItWas() {
+  void unwritableCustomTextStaysAsItWasAndTheDialogKeepsIt() {
     // Root writes through any permission bits, so the text file is a link to a file in a kernel
-    // folder where nobody can create the sibling the writer needs.
+    // folder where nobody can create the sibling the writer needs, nor write the file itself.
     const QString locked("/proc/sys/kernel/ostype");
     QFile probe(locked);
     if (!probe.open(QIODevice::ReadOnly)) QSKIP("no /proc/sys/kernel/ostype here");
@@ -526,18 +539,212 @@ class OptionsDialogTest : public QObject {
     folder_->write("list23.txt", "asdf\r\n");
 
     auto d = open();
+    QTest::mouseClick(part(d.get(), "chkColor"), Qt::LeftButton);
     showPage(d.get(), 3);
-    QTest::keyClicks(part(d.get(), "txtMyText"), " and more");
+    auto* box = part<QPlainTextEdit>(d.get(), "txtMyText");
+    QTest::keyClicks(box, " and more");
+    const QString typed = box->toPlainText();
     QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
-    QVERIFY(!d->isVisible());
-    QCOMPARE(d->result(), int(QDialog::Accepted));
+    // The user is told, and the dialog stays open with what was typed.
+    QCOMPARE(messages_.shown.size(), std::size_t(1));
+    QCOMPARE(messages_.shown[0].icon, MessageIcon::warning);
+    QVERIFY(messages_.shown[0].text.find("list22.txt") != std::string::npos);
+    QVERIFY(d->isVisible());
+    QCOMPARE(box->toPlainText(), typed);
     QVERIFY(QFileInfo(folder_->path("list22.txt")).isSymLink());
     QFile after(locked);
     QVERIFY(after.open(QIODevice::ReadOnly));
     QCOMPARE(after.readAll(), before);
-    // Everything else was saved.
-    QCOMPARE(folder_->read("list23.txt"), QByteArray("asdf\r\n\r\n"));
-    QCOMPARE(settingsWrites(folder_->host).size(), std::size_t(5));
+    // Everything else that changed was saved.
+    QCOMPARE(folder_->read("list23.txt"), QByteArray("asdf\r\n"));
+    QCOMPARE(settingsWrites(folder_->host), (Writes{{"UseColor", "True"}}));
+    // Cancel still closes.
+    QTest::mouseClick(part(d.get(), "cmdCancel"), Qt::LeftButton);
+    QVERIFY(!d->isVisible());
+  }
+
+  void okWritesOnlyWhatTheUserChanged() {
+    auto& host = folder_->host;
+    host.setValue("UseSound", "1");
+    host.setValue("Theme", "9");
+    // Files a save would write differently: no final line end, an empty line between the keys.
+    folder_->write("list22.txt", "Some text");
+    folder_->write("list23.txt", "asdf\r\n\r\njkl;");
+    const auto stamp = [this](const char* name) { return textfile::stamp(folder_->path(name).toStdString()); };
+    const textfile::Stamp text = stamp("list22.txt"), keys = stamp("list23.txt");
+    {
+      auto d = open();
+      QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
+      QVERIFY(!d->isVisible());
+    }
+    QVERIFY(host.writes.empty());
+    // An edit made and taken back is no change; the one switch clicked is the one value written.
+    {
+      auto d = open();
+      QTest::mouseClick(part(d.get(), "chkColor"), Qt::LeftButton);
+      showPage(d.get(), 3);
+      auto* box = part<QPlainTextEdit>(d.get(), "txtMyText");
+      box->setFocus();
+      QTest::keyClick(box, Qt::Key_End);
+      QTest::keyClicks(box, "x");
+      QTest::keyClick(box, Qt::Key_Backspace);
+      QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
+      QVERIFY(!d->isVisible());
+    }
+    QCOMPARE(settingsWrites(host), (Writes{{"UseColor", "True"}}));
+    QVERIFY(stamp("list22.txt") == text);
+    QVERIFY(stamp("list23.txt") == keys);
+    QVERIFY(messages_.asked.empty());
+  }
+
+  void aFileChangedMeanwhileIsReplacedOnlyWhenTheUserAgrees() {
+    for (const bool agree : {false, true}) {
+      folder_->write("list22.txt", "mine\r\n");
+      folder_->write("list23.txt", "asdf\r\n");
+      messages_.asked.clear();
+      messages_.answer = agree;
+      auto d = open();
+      part<QPlainTextEdit>(d.get(), "txtMyText")->setPlainText("my new text");
+      part<QListWidget>(d.get(), "lstProbKeys")->addItem("jkl;");
+      folder_->write("list22.txt", "theirs, longer\r\n");  // another program, while the dialog is open
+      QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
+      QCOMPARE(messages_.asked.size(), std::size_t(1));
+      QVERIFY(messages_.asked[0].find("list22.txt") != std::string::npos);
+      // The keys file was left alone by the other program: written without a question.
+      QCOMPARE(folder_->read("list23.txt"), QByteArray("asdf\r\njkl;\r\n\r\n"));
+      if (agree) {
+        QVERIFY(!d->isVisible());
+        QCOMPARE(folder_->read("list22.txt"), QByteArray("my new text\r\n"));
+      } else {
+        QVERIFY(d->isVisible());
+        QCOMPARE(folder_->read("list22.txt"), QByteArray("theirs, longer\r\n"));
+        QCOMPARE(part<QPlainTextEdit>(d.get(), "txtMyText")->toPlainText(), QString("my new text"));
+        // Asked again on the next OK, not for the keys already saved.
+        QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
+        QCOMPARE(messages_.asked.size(), std::size_t(2));
+        d->reject();
+      }
+    }
+  }
+
+  // A content file whose reading fails half-way (an I/O error at the n-th read of 16 bytes): the
+  // dialog shows what it read, says so, and writes that file only if the user changes its page.
+  void aFileReadOnlyInPartIsShownAndLeftAlone_data() {
+    QTest::addColumn<int>("failAt");
+    QTest::addColumn<QString>("unread");
+    // The text takes reads 1 to 3 (16, 16 and the end), the keys reads 4 to 6.
+    QTest::newRow("custom text") << 2 << "list22.txt";
+    QTest::newRow("custom keys") << 5 << "list23.txt";
+  }
+  void aFileReadOnlyInPartIsShownAndLeftAlone() {
+    QFETCH(int, failAt);
+    QFETCH(QString, unread);
+    const QByteArray text = "First line of my text\r\n-Second\r\n";  // 32 bytes
+    const QByteArray keys = "asdf\r\njkl;\r\nqwer\r\nzxcv\r\n";      // 24 bytes
+    int reads = 0;
+    const textfile::ChunkReader failing = [&reads, failAt](int fd, char* buffer, std::size_t size) -> long {
+      if (++reads == failAt) {
+        errno = EIO;
+        return -1;
+      }
+      return ::read(fd, buffer, std::min<std::size_t>(size, 16));
+    };
+    const bool textUnread = unread == "list22.txt";
+    for (const int edit : {0, 1, 2}) {  // no edit, the other page, the page of the unread file
+      folder_->write("list22.txt", text);
+      folder_->write("list23.txt", keys);
+      messages_.shown.clear();
+      reads = 0;
+      frmOptions2 d(folder_->state, folder_->host, messages_, failing);
+      d.show();
+      QVERIFY(QTest::qWaitForWindowActive(&d));
+      QTRY_COMPARE(messages_.shown.size(), std::size_t(1));
+      QVERIFY(messages_.shown[0].text.find(unread.toStdString()) != std::string::npos);
+      QVERIFY(messages_.shown[0].text.find("completely") != std::string::npos);
+      auto* box = part<QPlainTextEdit>(&d, "txtMyText");
+      auto* list = part<QListWidget>(&d, "lstProbKeys");
+      QCOMPARE(box->toPlainText(), textUnread ? QString("First line of my") : QString("First line of my text\nSecond"));
+      QCOMPARE(list->count(), textUnread ? 4 : 3);
+      const bool editText = (edit == 1) != textUnread;
+      if (edit != 0) {
+        if (editText) box->setPlainText(box->toPlainText() + " more");
+        else list->addItem("new");
+      }
+      QTest::mouseClick(part(&d, "cmdOK"), Qt::LeftButton);
+      QVERIFY(!d.isVisible());
+      QCOMPARE(folder_->read("list22.txt"),
+               edit != 0 && editText ? (textUnread ? QByteArray("First line of my more\r\n")
+                                                   : QByteArray("First line of my text\r\n-Second more\r\n"))
+                                     : text);
+      QCOMPARE(folder_->read("list23.txt"),
+               edit != 0 && !editText ? (textUnread ? keys + "new\r\n\r\n" : QByteArray("asdf\r\njkl;\r\nqwer\r\nnew\r\n\r\n"))
+                                      : keys);
+    }
+  }
+
+  void aMissingCustomTextFileIsCreatedWhenATextIsSaved() {
+    QFile::remove(folder_->path("list22.txt"));
+    {
+      // Nothing typed: nothing to save, nothing created.
+      auto d = open();
+      QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
+      QVERIFY(!d->isVisible());
+      QVERIFY(!QFile::exists(folder_->path("list22.txt")));
+    }
+    auto d = open();
+    part<QPlainTextEdit>(d.get(), "txtMyText")->setPlainText("a new text\nof mine");
+    QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
+    QVERIFY(!d->isVisible());
+    QCOMPARE(folder_->read("list22.txt"), QByteArray("a new text\r\n-of mine\r\n"));
+    // Readable by others like any file the user creates (the umask decides), not private.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    QCOMPARE(static_cast<unsigned>(QFileInfo(folder_->path("list22.txt")).permissions() &
+                                   (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup)),
+             static_cast<unsigned>(((mask & S_IROTH) ? 0 : QFile::ReadOther) | ((mask & S_IWOTH) ? 0 : QFile::WriteOther) |
+                                   ((mask & S_IRGRP) ? 0 : QFile::ReadGroup)));
+    QVERIFY(messages_.shown.empty());
+  }
+
+  void paragraphsSurviveOpeningAndOk() {
+    // A text with paragraphs, an empty one among them, saved once through the dialog.
+    {
+      auto d = open();
+      showPage(d.get(), 3);
+      auto* box = part<QPlainTextEdit>(d.get(), "txtMyText");
+      box->setFocus();
+      QTest::keyClicks(box, "Nobody lives.");
+      QTest::keyClick(box, Qt::Key_Return);
+      QTest::keyClicks(box, "Keep going ");  // a space before a break is not kept
+      QTest::keyClick(box, Qt::Key_Return);
+      QTest::keyClick(box, Qt::Key_Return);
+      QTest::keyClicks(box, "The end");
+      QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
+      QVERIFY(!d->isVisible());
+    }
+    const QByteArray saved = folder_->read("list22.txt");
+    QCOMPARE(saved, QByteArray("Nobody lives.\r\n-Keep going\r\n-\r\n-The end\r\n"));
+    // Opened again, the breaks are back; OK without an edit leaves the file as it was, however
+    // often.
+    for (int round = 0; round < 2; ++round) {
+      auto d = open();
+      QCOMPARE(part<QPlainTextEdit>(d.get(), "txtMyText")->toPlainText(),
+               QString("Nobody lives.\nKeep going\n\nThe end"));
+      QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
+      QVERIFY(!d->isVisible());
+      QCOMPARE(folder_->read("list22.txt"), saved);
+    }
+  }
+
+  void punctuationAUsKeyboardLacksIsSavedTypable() {
+    auto d = open();
+    showPage(d.get(), 3);
+    part<QPlainTextEdit>(d.get(), "txtMyText")
+        ->setPlainText(QString::fromUtf8("\xE2\x80\x9CIt\xE2\x80\x99s\xC2\xA0" "fine\xE2\x80\x9D \xE2\x80\x93 "
+                                         "caf\xC3\xA9\xE2\x80\xA6 \xE2\x80\x98ok\xE2\x80\x99 a\xE2\x80\x94" "b"));
+    QTest::mouseClick(part(d.get(), "cmdOK"), Qt::LeftButton);
+    // Accented letters are not guessed at: they stay what a practice row makes of them.
+    QCOMPARE(folder_->read("list22.txt"), QByteArray("\"It's fine\" - caf-... 'ok' a-b\r\n"));
   }
 
   void everyControlSitsAtItsDesignedPlace() {

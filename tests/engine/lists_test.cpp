@@ -104,6 +104,20 @@ TEST(Bookmarks, LeavingADrillOrTheEndOfAListStoresMinusOne) {
   EXPECT_EQ(rig.view.phrase, "only");
 }
 
+TEST(Bookmarks, CustomKeysKeepTheirPositionAcrossADrill) {
+  PracticeRig rig;
+  rig.dir.write("list23.txt", "asdf\r\njkl;\r\nqwer\r\n");
+  rig.select(23);
+  EXPECT_EQ(rig.view.phrase, "asdf");  // nothing stored yet: the first line
+  rig.practice.GetPracticeWord();
+  ASSERT_EQ(rig.view.phrase, "jkl;");
+  rig.select(4);  // a drill stores its own position on leaving
+  rig.select(2);
+  rig.select(23);
+  EXPECT_EQ(rig.host.value("BkmList23"), "1");
+  EXPECT_EQ(rig.view.phrase, "jkl;");
+}
+
 TEST(SetUp, DrillAndTextListsPrepareTheWindowDifferently) {
   PracticeRig rig;
   rig.dir.write("list11.txt", "text\r\n");

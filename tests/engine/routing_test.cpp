@@ -58,7 +58,7 @@ TEST(KeyRouting, EscClosesStoringTheSettingsAndEmptyingTheKeyTable) {
   EXPECT_EQ(rig.module.keyTable.count(), 0);
   EXPECT_EQ(rig.host.value("BkmList14"), "2");
   EXPECT_EQ(rig.host.value("UseSound"), "False");
-  EXPECT_EQ(rig.host.value("UseHelp"), "True");
+  EXPECT_EQ(rig.host.value("UseHelp"), "False");  // the switch was off all along
   EXPECT_EQ(rig.host.value("CurrentList"), "14");
   EXPECT_EQ(totalAttempts(rig.state), 0);
 }
@@ -185,6 +185,20 @@ TEST(Links, HelpToggleShowsTheHintBesideTheCurrentTargetOnlyInDrills) {
   EXPECT_FALSE(rig.state.helpEnabled);
   rig.practice.Close();
   EXPECT_EQ(rig.host.value("UseHelp"), "False");
+}
+
+TEST(Links, HelpChoiceSurvivesAWindowOpenedOnATextList) {
+  for (const bool help : {false, true}) {
+    PracticeRig rig;
+    rig.dir.write("list14.txt", "text\r\n");
+    rig.host.setValue("UseHelp", help ? "True" : "False");
+    rig.state.helpEnabled = help;
+    rig.setUp(14);  // the window's first set-up, on a text list
+    EXPECT_FALSE(rig.view.helpEnabled);
+    EXPECT_EQ(rig.view.helpCaption, help ? "Help on" : "Help off");
+    rig.practice.Close();
+    EXPECT_EQ(rig.host.value("UseHelp"), help ? "True" : "False");
+  }
 }
 
 TEST(Closing, PositionStoredIsZeroAtTheEndOfAListOrInADrill) {

@@ -12,6 +12,7 @@
 #include "engine/session.h"
 #include "fake_host.h"
 #include "fault_rig.h"
+#include "platform/qt/message_box.h"
 #include "settings/options.h"
 
 using namespace quillow;
@@ -19,6 +20,19 @@ using namespace quillow::faults;
 using namespace quillow::testing;
 
 namespace {
+
+// The warnings the options dialog gives, noted instead of shown.
+class NotedMessages final : public MessageBoxService {
+ public:
+  void showMessage(const std::string& /*title*/, const std::string& text, MessageIcon /*icon*/) override {
+    texts.push_back(text);
+  }
+  bool askYesNo(const std::string& /*title*/, const std::string& text) override {
+    texts.push_back(text);
+    return false;
+  }
+  std::vector<std::string> texts;
+};
 
 // What the user has: a custom text with a cp1252 letter and a lone-CR line, custom keys with a
 // last line that lacks its line end.
@@ -120,7 +134,8 @@ class ContentFilesOnABrokenDisk : public QObject {
   }
 
   // OK in the options dialog on a broken disk: the settings (which live elsewhere) are saved, the
-  // two files keep what they had, the dialog closes as usual and opens again on the old content.
+  // two files keep what they had, the user is told and the dialog stays open with the new content;
+  // once closed, it opens again on the old content.
   void optionsDialogOkOnABrokenDisk_data() {
     QTest::addColumn<QString>("fault");
     QTest::newRow("full disk") << "full";
@@ -133,7 +148,8 @@ class ContentFilesOnABrokenDisk : public QObject {
     QVERIFY(folder.ready);
     folder.host.setValue("UseSound", "False");
     {
-      frmOptions2 dialog(folder.state, folder.host);
+      NotedMessages messages;
+      frmOptions2 dialog(folder.state, folder.host, messages);
       auto* text = dialog.findChild<QPlainTextEdit*>("txtMyText");
       auto* keys = dialog.findChild<QListWidget*>("lstProbKeys");
       QVERIFY(text && keys);
@@ -145,8 +161,13 @@ class ContentFilesOnABrokenDisk : public QObject {
       dialog.findChild<QCheckBox*>("chkSound")->setChecked(true);
       dialog.show();
       QTest::mouseClick(dialog.findChild<QPushButton*>("cmdOK"), Qt::LeftButton);
-      QCOMPARE(dialog.result(), int(QDialog::Accepted));
-      QVERIFY(dialog.isHidden());
+      QCOMPARE(messages.texts.size(), std::size_t(1));
+      QVERIFY(messages.texts[0].find("list22.txt") != std::string::npos);
+      QVERIFY(messages.texts[0].find("list23.txt") != std::string::npos);
+      QVERIFY(dialog.isVisible());
+      QCOMPARE(text->toPlainText(), QString::fromStdString(manyWords()));
+      QCOMPARE(keys->count(), 1);
+      dialog.reject();
     }
     QCOMPARE(folder.host.value("UseSound"), std::optional<std::string>("True"));
     QCOMPARE(folder.text(), kOldText);

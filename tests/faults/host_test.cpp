@@ -259,13 +259,18 @@ class HostUnderFaults : public QObject {
     QVERIFY(inst.addInFs->remountReadOnly());
     const auto before = snapshot(inst.addIn);
 
-    bool optionsSeen = false;
-    whenModal("quillow::frmOptions2", [](QWidget* d) {
+    bool optionsSeen = false, warned = false;
+    whenModal("quillow::frmOptions2", [&warned](QWidget* d) {
       d->findChild<QPlainTextEdit*>("txtMyText")->setPlainText("a text that cannot be saved");
+      // The user is told that the text could not be saved, and the dialog stays open with it.
+      whenModal("QMessageBox", [](QWidget* box) { box->close(); }, &warned);
       d->findChild<QPushButton*>("cmdOK")->click();
+      QVERIFY(d->isVisible());
+      d->findChild<QPushButton*>("cmdCancel")->click();
     }, &optionsSeen);
     button(w, 1)->trigger();
     QVERIFY(optionsSeen);
+    QVERIFY(warned);
     QVERIFY(snapshot(inst.addIn) == before);
 
     bool keysSeen = false;

@@ -88,6 +88,24 @@ class FrmAnalyze2Test : public QObject {
     QVERIFY(!std::ifstream(env.path("list23.txt")).good());
   }
 
+  void enterPressesTheFocusedButton() {
+    Env env(1);
+    env.write("list23.txt", "");
+    env.practise(1, 1, 1);
+    frmAnalyze2 w(env.module, env.host, env.clock);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.probKeysButton()));
+    QTest::keyClick(w.probKeysButton(), Qt::Key_Return);
+    QVERIFY(w.isVisible());
+    QCOMPARE(env.read("list23.txt"), std::string("a\r\n"));
+    // The focus has moved on to Close, which Enter now presses.
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.okButton()));
+    QTest::keyClick(w.okButton(), Qt::Key_Enter);
+    QVERIFY(w.isHidden());
+    QCOMPARE(w.result(), int(QDialog::Accepted));
+  }
+
   void escOnEitherButtonCloses_data() {
     QTest::addColumn<bool>("onProbKeys");
     QTest::newRow("Add to My Custom Keys") << true;

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -229,6 +230,46 @@ class FrmKeysTest : public QObject {
     QCOMPARE(w->phraseText(), phrase);
   }
 
+  void modifiersChangeWhatEnterAndBackspaceType_data() {
+    QTest::addColumn<int>("qtKey");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<int>("code");  // -1: nothing typed
+    QTest::addColumn<bool>("moves");
+    QTest::newRow("Enter") << int(Qt::Key_Return) << int(Qt::NoModifier) << 13 << true;
+    QTest::newRow("Shift+Enter") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << 13 << true;
+    QTest::newRow("Ctrl+Enter") << int(Qt::Key_Return) << int(Qt::ControlModifier) << 10 << false;
+    QTest::newRow("Ctrl+keypad Enter") << int(Qt::Key_Enter) << int(Qt::ControlModifier) << 10 << false;
+    QTest::newRow("Alt+Enter") << int(Qt::Key_Return) << int(Qt::AltModifier) << -1 << false;
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << int(Qt::NoModifier) << 8 << true;
+    QTest::newRow("Ctrl+Backspace") << int(Qt::Key_Backspace) << int(Qt::ControlModifier) << 127 << false;
+    QTest::newRow("Alt+Backspace") << int(Qt::Key_Backspace) << int(Qt::AltModifier) << -1 << false;
+    QTest::newRow("AltGr+Backspace") << int(Qt::Key_Backspace) << int(Qt::ControlModifier | Qt::AltModifier)
+                                     << 8 << true;
+  }
+  void modifiersChangeWhatEnterAndBackspaceType() {
+    QFETCH(int, qtKey);
+    QFETCH(int, mods);
+    QFETCH(int, code);
+    QFETCH(bool, moves);
+    const QKeyEvent event(QEvent::KeyPress, qtKey, Qt::KeyboardModifiers(mods));
+    std::vector<int> codes;
+    KeyboardFrame::characterCodes(event, [&codes](int c) { codes.push_back(c); });
+    QCOMPARE(codes, code < 0 ? std::vector<int>{} : std::vector<int>{code});
+
+    // In a text list only plain Enter and Backspace move between lines.
+    Env env;
+    env.write("list11.txt", "cat\r\ndog\r\nemu\r\n");
+    auto w = env.open(11);
+    QTest::keyClick(frame(*w), Qt::Key_Return);
+    QCOMPARE(w->phraseText(), std::string("dog"));
+    QTest::keyClick(frame(*w), static_cast<Qt::Key>(qtKey), Qt::KeyboardModifiers(mods));
+    if (!moves) {
+      QCOMPARE(w->phraseText(), std::string("dog"));
+    } else {
+      QVERIFY(w->phraseText() != "dog");
+    }
+  }
+
   void keystrokesDuringAPauseAreDropped() {
     Env env;
     env.write("list11.txt", "ab\r\ncd\r\n");
@@ -434,6 +475,31 @@ class FrmKeysTest : public QObject {
     QCOMPARE(env.module.session.listNumber, 3);
     w->reject();
     QCOMPARE(env.stored("CurrentList"), std::string("3"));
+  }
+
+  void theWheelOverTheClosedListSelectorChangesNoList() {
+    Env env;
+    env.write("list12.txt", "one\r\ntwo\r\n");
+    auto w = env.open(12);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTest::keyClick(frame(*w), Qt::Key_Return);
+    const int bookmarkWrites = env.writesOf("BkmList12");
+    QComboBox* lists = w->listBox();
+    const QPoint centre = lists->rect().center();
+    for (const int delta : {-120, 120, -240}) {
+      QWheelEvent wheel(centre, lists->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
+                        Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(lists, &wheel);
+    }
+    QCOMPARE(lists->currentIndex(), 11);
+    QCOMPARE(env.module.session.listNumber, 12);
+    QCOMPARE(w->phraseText(), std::string("two"));
+    QCOMPARE(env.writesOf("BkmList12"), bookmarkWrites);
+    // A deliberate choice still changes the list.
+    lists->setCurrentIndex(2);
+    QCOMPARE(env.module.session.listNumber, 3);
+    w->reject();
   }
 
   void missingSoundFilesPlayNothingAndBreakNothing() {

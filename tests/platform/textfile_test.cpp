@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,9 +100,10 @@ TEST_F(TextFileTest, ReplaceFollowsSymbolicLink) {
 
 TEST_F(TextFileTest, FailedReplaceLeavesOriginalIntact) {
   write("list23.txt", "keep me\r\n");
-  // A read-only folder: the sibling cannot be created (root ignores the bits, so use a directory
-  // where the target should be for that case instead).
+  // A read-only folder and a read-only file: neither way of writing is open (root ignores the bits,
+  // so use a directory where the target should be for that case instead).
   if (::geteuid() != 0) {
+    fs::permissions(path("list23.txt"), fs::perms::owner_read);
     fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(textfile::replace(path("list23.txt"), "lost\r\n"));
     fs::permissions(dir_, fs::perms::owner_all);
@@ -141,4 +144,47 @@ TEST_F(TextFileTest, OnlyRegularFilesAreOpenedAndNothingWaits) {
   EXPECT_EQ(::fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
   ::close(fd);
   EXPECT_EQ(textfile::readLines(path("link-to-real.txt")), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(TextFileTest, WritableFileInAReadOnlyFolderIsRewrittenInPlace) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may create files in any folder";
+  write("list22.txt", "a longer old content\r\nwith two lines\r\n");
+  fs::permissions(path("list22.txt"), fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  const auto inode = [this] {
+    struct stat st {};
+    ::stat(path("list22.txt").c_str(), &st);
+    return st.st_ino;
+  };
+  const auto before = inode();
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  // Shorter and longer than what is there: no old byte may remain behind the new content.
+  EXPECT_TRUE(textfile::replace(path("list22.txt"), "short\r\n"));
+  EXPECT_EQ(read("list22.txt"), "short\r\n");
+  const std::string longer(100000, 'x');
+  EXPECT_TRUE(textfile::replace(path("list22.txt"), longer));
+  EXPECT_EQ(read("list22.txt"), longer);
+  EXPECT_EQ(inode(), before);
+  EXPECT_EQ(fs::status(path("list22.txt")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(TextFileTest, InPlaceRewriteThatFindsNoRoomKeepsTheOldContent) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may create files in any folder";
+  write("list23.txt", "keep me\r\n");
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  // A full disk, as far as this process is concerned: no file may grow past 64 bytes.
+  rlimit old{};
+  ::getrlimit(RLIMIT_FSIZE, &old);
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit lim = old;
+  lim.rlim_cur = 64;
+  ::setrlimit(RLIMIT_FSIZE, &lim);
+  const bool saved = textfile::replace(path("list23.txt"), std::string(1000, 'n'));
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  fs::permissions(dir_, fs::perms::owner_all);
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(read("list23.txt"), "keep me\r\n");
 }

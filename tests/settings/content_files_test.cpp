@@ -99,7 +99,10 @@ TEST_F(ContentFilesTest, CustomTextIsRewrittenAndReadBack) {
   put("list22.txt", "an older text that is longer than the new one\r\n");
   EXPECT_TRUE(options.SaveMyText("one\r\ntwo three"));
   EXPECT_EQ(get("list22.txt"), "one\r\n-two three\r\n");
-  EXPECT_EQ(options.ReadMyText(), "one-two three");
+  // The paragraph break comes back where it was, and saving what was read changes nothing.
+  EXPECT_EQ(options.ReadMyText(), "one\r\ntwo three");
+  EXPECT_TRUE(options.SaveMyText(options.ReadMyText()));
+  EXPECT_EQ(get("list22.txt"), "one\r\n-two three\r\n");
 
   EXPECT_TRUE(options.SaveMyText("   "));
   EXPECT_EQ(get("list22.txt"), "\r\n");

@@ -103,9 +103,21 @@ TEST(CustomTextRows, LosesNoCharacterAndKeepsRowsShort) {
       text.push_back(p < 2 ? ' ' : p == 2 && i % 7 == 0 ? '\r' : p < 6 ? static_cast<char>('a' + pick(gen))
                                                                        : static_cast<char>(byte(gen)));
     }
-    const auto first = text.find_first_not_of(' ');
+    // Typographic punctuation is typed as its plain form first.
+    std::string typed;
+    for (const char ch : text) {
+      switch (static_cast<unsigned char>(ch)) {
+        case 0x91: case 0x92: typed += '\''; break;
+        case 0x93: case 0x94: typed += '"'; break;
+        case 0x96: case 0x97: typed += '-'; break;
+        case 0x85: typed += "..."; break;
+        case 0xA0: typed += ' '; break;
+        default: typed += ch;
+      }
+    }
+    const auto first = typed.find_first_not_of(' ');
     const std::string trimmed =
-        first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
+        first == std::string::npos ? "" : typed.substr(first, typed.find_last_not_of(' ') - first + 1);
     std::string expected;
     for (const char ch : trimmed) {
       const auto u = static_cast<unsigned char>(ch);
@@ -122,4 +134,93 @@ TEST(CustomTextRows, LosesNoCharacterAndKeepsRowsShort) {
     }
     ASSERT_EQ(glued, expected) << "round " << round;
   }
+}
+
+TEST(CustomTextRows, TypographicPunctuationBecomesTypable) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"quotation marks", "\x91" "single\x92 \x93" "double\x94", {"'single' \"double\""}},
+      {"dashes", "a \x96 b\x97" "c", {"a - b-c"}},
+      {"ellipsis", "wait\x85 go", {"wait... go"}},
+      {"no-break space separates words and is trimmed", "\xA0one\xA0two\xA0", {"one two"}},
+      {"accented letters are not guessed at", "caf\xE9 \xDC" "ber", {"caf- -ber"}},
+      // The ellipsis grows the text by two: the row breaks where the typed text makes it break.
+      {"ellipsis at the row end", std::string(58, 'e') + "\x85", {std::string(58, 'e') + "..", "."}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(rows(c.text), c.rows) << c.what;
+
+  // The limit counts the characters as they are saved.
+  EXPECT_FALSE(customTextIsCut(std::string(kCustomTextLimit, 'a')));
+  EXPECT_TRUE(customTextIsCut(std::string(kCustomTextLimit, 'a') + "b"));
+  EXPECT_FALSE(customTextIsCut("  " + std::string(kCustomTextLimit, 'a') + "   "));
+  EXPECT_TRUE(customTextIsCut(std::string(kCustomTextLimit - 2, 'a') + "\x85"));
+}
+
+TEST(CustomTextReadBack, ParagraphBreaksComeBackAndASaveOfWhatWasReadChangesNothing) {
+  const std::string long1 = repeat("abcd ", 11) + "abcdefgh";  // its last word moves to a row of its own
+  const std::string texts[] = {
+      "The quick fox lives.\r\nKeep going",
+      "one\r\n\r\ntwo",                                // an empty paragraph
+      "end\r\n",                                       // a break at the very end
+      long1 + "\r\nz",
+      repeat("abcde ", 12) + "abcde\r\n" + repeat("fghij ", 13) + "k",
+      std::string(60, 'w') + "\r\nafter a row-long word",
+      std::string(70, 'w') + "\r\n- a dash starts this paragraph",
+      "wrapped " + repeat("word ", 10) + "-5 degrees and - dashes - inside " + repeat("text ", 20) + "end",
+      "- first\r\n-- second\r\n- third",
+      "",
+  };
+  for (const std::string& text : texts) {
+    const std::string file = customTextRows(text);
+    EXPECT_EQ(customTextFromRows(file), text) << file;
+    EXPECT_EQ(customTextRows(customTextFromRows(file)), file) << file;
+  }
+  // The example of the bug: the break is no longer glued into the next sentence on each save.
+  EXPECT_EQ(customTextRows("lives.\r\nKeep"), "lives.\r\n-Keep\r\n");
+  EXPECT_EQ(customTextFromRows("lives.\r\n-Keep\r\n"), "lives.\r\nKeep");
+}
+
+TEST(CustomTextReadBack, AnyFileReadsBackToATextThatSavesAsTheSameFileOrAsBefore) {
+  // Random texts of words, dashes, spaces, paragraph breaks and now and then a substituted
+  // character. A file that a save wrote reads back as a text that saves to the very same file; the
+  // few it cannot (words grown past a row by substitution) read as before, rows joined.
+  std::mt19937 gen(20261213);
+  std::uniform_int_distribution<int> pick(0, 99);
+  int exact = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::string text;
+    const int len = std::uniform_int_distribution<int>(0, 600)(gen);
+    bool substituted = false;
+    while (static_cast<int>(text.size()) < len) {
+      const int p = pick(gen);
+      if (p < 15) {
+        text += ' ';
+      } else if (p < 20) {
+        text += "\r\n";
+      } else if (p < 24) {
+        text += '-';
+      } else if (p < 25) {
+        text += '\t';
+        substituted = true;
+      } else if (p < 27) {
+        text += std::string(static_cast<std::size_t>(pick(gen) % 70 + 1), 'L');
+      } else {
+        text += static_cast<char>('a' + p % 26);
+      }
+    }
+    const std::string file = customTextRows(text);
+    const std::string back = customTextFromRows(file);
+    std::string joined;
+    for (const auto& row : textfile::splitLines(file)) joined += row;
+    if (customTextRows(back) == file) {
+      ++exact;
+    } else {
+      EXPECT_TRUE(substituted) << "round " << round;
+      EXPECT_EQ(back, joined) << "round " << round;
+    }
+  }
+  EXPECT_GT(exact, 300);
 }

@@ -17,8 +17,13 @@ TEST(Conversions, Truth) {
       {"1", true},       {"0", false},        {"-0", false},     {"000", false},
       {"+7", true},      {"99999999999999999999", true},          {"", std::nullopt},
       {" ", std::nullopt}, {"-", std::nullopt}, {"+", std::nullopt}, {"yes", std::nullopt},
-      {" True", std::nullopt}, {"True ", std::nullopt}, {"1.5", std::nullopt}, {"0x1", std::nullopt},
+      {" True", std::nullopt}, {"True ", std::nullopt}, {"0x1", std::nullopt},
       {"Truex", std::nullopt}, {"--1", std::nullopt},
+      // Numbers with a fraction: zero is false whatever its spelling, anything else true.
+      {"0.0", false},    {"-0.000", false},   {".0", false},     {"0.", false},
+      {"1.5", true},     {"-2.5", true},      {"0.001", true},   {"+.5", true},
+      {".", std::nullopt}, {"-.", std::nullopt}, {"1.2.3", std::nullopt}, {"1,5", std::nullopt},
+      {"1e3", std::nullopt}, {"1.5 ", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(toTruth(c.text), c.value) << '"' << c.text << '"';
   EXPECT_STREQ(truthText(true), "True");
@@ -161,8 +166,8 @@ TEST_F(OptionsTest, LoadSurvivesAFailingStore) {
 
 TEST(BookmarkName, OnlyTheTextListsWithStoredPositionsHaveOne) {
   const std::pair<int, const char*> cases[] = {
-      {11, "BkmList11"}, {15, "BkmList15"}, {22, "BkmList22"}, {10, ""},
-      {23, ""},          {1, ""},           {0, ""},           {-1, ""}, {30, ""}, {111, ""},
+      {11, "BkmList11"}, {15, "BkmList15"}, {22, "BkmList22"}, {23, "BkmList23"}, {10, ""},
+      {24, ""},          {1, ""},           {0, ""},           {-1, ""}, {30, ""}, {111, ""},
   };
   for (const auto& [list, name] : cases) EXPECT_EQ(COptions::bookmarkName(list), name) << list;
 }
@@ -176,13 +181,23 @@ TEST_F(OptionsTest, BookmarkFollowsTheCurrentList) {
   options.setOBookmark(42);
   EXPECT_EQ(host.value("BkmList15"), "42");
 
-  // Lists without a bookmark of their own share the empty value name.
+  // The drills share the empty value name; the custom keys have a position of their own, which a
+  // drill's does not disturb, and start at the first line while it is missing.
   state.listNumber = 5;
   EXPECT_EQ(options.OBookmark(), 0);
   options.setOBookmark(-3);
   EXPECT_EQ(host.value(""), "-3");
-  state.listNumber = 23;
+  state.listNumber = 3;
   EXPECT_EQ(options.OBookmark(), -3);
+  state.listNumber = 23;
+  EXPECT_EQ(options.OBookmark(), 0);
+  options.setOBookmark(4);
+  EXPECT_EQ(host.value("BkmList23"), "4");
+  EXPECT_EQ(host.value(""), "-3");
+  state.listNumber = 2;
+  options.setOBookmark(0);
+  state.listNumber = 23;
+  EXPECT_EQ(options.OBookmark(), 4);
 
   state.listNumber = 12;
   host.setValue("BkmList12", "70000");
