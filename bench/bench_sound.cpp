@@ -4,13 +4,15 @@
 // Goals: the click starts within 20 ms of the key event (median; 90th percentile within 30 ms),
 // every keystroke has its click, and the CPU per keystroke stays that of the silent window.
 //
-// Needs a PulseAudio server with the sink "quillow_sink"; run it on the private desktop:
+// Needs a PulseAudio server with the sink "quillow_sink"; run it on the private desktop, alone or
+// with all the others:
 //
 //   scripts/desktop.sh build/bench/bench_sound
+//   scripts/desktop.sh bench/run
 //
 // The latency is read from the sink's monitor: a click is timed by the read that brought its first
 // loud sample (see SinkRecorder for why the latency the server reports for a monitor is not used). Both players are measured: the window's own
-// (one open PulseAudio stream) and, for comparison, Qt's QSoundEffect that it replaced.
+// (the server's sample cache) and, for comparison, Qt's QSoundEffect that it replaced.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -29,6 +31,7 @@
 
 #include "engine/practice.h"
 #include "keyboard/frm_keys.h"
+#include "keyboard/key_widgets.h"
 #include "platform/qt/event_waiter.h"
 #include "platform/qt/sound_player.h"
 #include "settings/options.h"
@@ -188,6 +191,10 @@ BENCHMARK(BM_KeyEventToClick)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kS
 // bench_window's practice run (500 drill keystrokes with their real pauses) with the sound off and
 // on: the CPU per keystroke, the player's own thread included.
 void BM_PractiseWithRealPauses(benchmark::State& state) {
+  if (state.range(0) == 1 && qEnvironmentVariableIsEmpty("PULSE_SERVER")) {
+    state.SkipWithError("no sound server: run through scripts/desktop.sh");
+    return;
+  }
   const int count = keystrokes("QUILLOW_BENCH_KEYSTROKES", 500);
   Fixture f(10, state.range(0) == 1);
   frmKeys window(f.module, f.host, KeysWindowServices{systemClock(), f.random, nullptr, nullptr});

@@ -125,32 +125,4 @@ std::optional<Pcm> readFile(const std::string& path, std::size_t maxBytes) {
   return decode(bytes);
 }
 
-Pcm convert(const Pcm& pcm, int rate, int channels) {
-  Pcm out;
-  out.rate = rate;
-  out.channels = channels;
-  const std::size_t inFrames = pcm.frames();
-  if (inFrames == 0 || rate <= 0 || channels < 1 || channels > 2) return out;
-  auto frameValue = [&](std::size_t frame, int channel) -> double {
-    const std::int16_t* f = pcm.samples.data() + frame * std::size_t(pcm.channels);
-    if (pcm.channels == channels) return f[channel];
-    if (channels == 1) return (double(f[0]) + double(f[1])) / 2;  // stereo mixed down
-    return f[0];                                                   // mono on both channels
-  };
-  const double step = double(pcm.rate) / double(rate);
-  const auto outFrames = std::size_t(std::max<double>(1.0, std::floor(double(inFrames) / step)));
-  out.samples.reserve(outFrames * std::size_t(channels));
-  for (std::size_t i = 0; i < outFrames; ++i) {
-    const double at = double(i) * step;
-    const auto left = std::min(std::size_t(at), inFrames - 1);
-    const std::size_t right = std::min(left + 1, inFrames - 1);
-    const double t = at - double(left);
-    for (int c = 0; c < channels; ++c) {
-      const double v = frameValue(left, c) * (1 - t) + frameValue(right, c) * t;
-      out.samples.push_back(std::int16_t(std::lround(std::clamp(v, -32768.0, 32767.0))));
-    }
-  }
-  return out;
-}
-
 }  // namespace quillow::wav

@@ -28,8 +28,4 @@ std::optional<Pcm> decode(std::string_view bytes);
 // opened without waiting, so that a named pipe or a device of that name never blocks the caller.
 std::optional<Pcm> readFile(const std::string& path, std::size_t maxBytes = std::size_t{16} << 20);
 
-// The same sound at another rate and channel count: linear interpolation between frames, a mono
-// sound copied to both channels, a stereo one mixed down to one.
-Pcm convert(const Pcm& pcm, int rate, int channels);
-
 }  // namespace quillow::wav

@@ -17,6 +17,7 @@
 #include "hostapp/installer.h"
 #include "hostapp/main_window.h"
 #include "modal_watch.h"
+#include "platform/qt/sound_player.h"
 #include "sink_recorder.h"
 
 using namespace quillow::hostapp;
@@ -212,6 +213,30 @@ class SoundTest : public QObject {
 
     const std::vector<Click> mutedClicks = heard(recorder, muted);
     QVERIFY2(mutedClicks.empty(), qPrintable(describe(mutedClicks, muted)));
+  }
+
+  // One sound at a time: a click cuts off the one still sounding, at the server, so the long miss
+  // click followed 15 ms later by the short hit click is heard as one click shorter than the miss.
+  void aNewClickCutsOffTheOneStillPlaying() {
+    SinkRecorder recorder;
+    std::string error;
+    QVERIFY2(recorder.start("quillow_sink.monitor", &error), error.c_str());
+    const std::string hit = QUILLOW_DATA "/keyclick.wav";
+    const std::string miss = QUILLOW_DATA "/missedclick.wav";
+    quillow::PulseSoundPlayer player;
+    player.preload({hit, miss});
+    QTRY_VERIFY(player.isConnected());
+    std::vector<Clock::time_point> sent;
+    for (int i = 0; i < 3; ++i) {
+      sent.push_back(Clock::now());
+      player.play(miss);
+      std::this_thread::sleep_for(15ms);
+      player.play(hit);
+      QTest::qWait(200);
+    }
+    const std::vector<Click> clicks = heard(recorder, sent);
+    QVERIFY2(clicks.size() == 3, qPrintable(describe(clicks, sent)));
+    for (const Click& c : clicks) QVERIFY2(c.lengthMs < kMissLongerThanMs, qPrintable(describe(clicks, sent)));
   }
 
   // The sound server dies and comes back while the window is open: keystrokes go on being judged at

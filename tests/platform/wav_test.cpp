@@ -127,18 +127,4 @@ TEST(Wav, ReadsOnlyRegularFilesOfBoundedSize) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(Wav, ConvertsRateAndChannels) {
-  wav::Pcm ramp{8000, 1, {}};
-  for (int i = 0; i < 80; ++i) ramp.samples.push_back(std::int16_t(i * 100));
-  const wav::Pcm up = wav::convert(ramp, 16000, 2);
-  EXPECT_EQ(up.frames(), 160u);
-  EXPECT_EQ(up.samples[0], 0);
-  EXPECT_EQ(up.samples[2], 50);   // halfway between the first two frames, left
-  EXPECT_EQ(up.samples[3], 50);   // and right
-  const wav::Pcm stereo{8000, 2, {100, 300, -100, -300}};
-  const wav::Pcm mono = wav::convert(stereo, 8000, 1);
-  EXPECT_EQ(mono.samples, (std::vector<std::int16_t>{200, -200}));
-  EXPECT_EQ(wav::convert(ramp, 4000, 1).frames(), 40u);
-}
-
 }  // namespace
