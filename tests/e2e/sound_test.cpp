@@ -1,6 +1,7 @@
 // The practice keyboard's clicks as they reach a real sound server: the real host with the real
 // add-in library, keystrokes into the practice keyboard, and the sink's monitor recorded and its
-// clicks counted. Runs on the private desktop only (its PulseAudio null sink).
+// clicks counted. Runs on the private desktop (the host needs a display), with PulseAudio servers of
+// its own whose null sinks it records.
 #include <csignal>
 #include <thread>
 
@@ -114,7 +115,9 @@ std::vector<Click> heard(const SinkRecorder& recorder, const std::vector<Clock::
 // killed and started again without touching the desktop's server.
 class PrivateServer {
  public:
-  PrivateServer() { address_ = "unix:" + runtime_.path().toStdString() + "/pulse/native"; }
+  explicit PrivateServer(std::string sink) : sink_(std::move(sink)) {
+    address_ = "unix:" + runtime_.path().toStdString() + "/pulse/native";
+  }
   ~PrivateServer() { kill(); }
 
   bool start() {
@@ -126,13 +129,14 @@ class PrivateServer {
     process_.setStandardOutputFile(QProcess::nullDevice());
     process_.start(QStringLiteral("pulseaudio"),
                    {"-n", "--daemonize=no", "--exit-idle-time=-1", "--disallow-exit", "--log-target=stderr",
-                    "--log-level=error", "-L", "module-null-sink sink_name=restart_sink rate=48000", "-L",
-                    "module-native-protocol-unix auth-anonymous=1"});
+                    "--log-level=error", "-L",
+                    QStringLiteral("module-null-sink sink_name=%1 rate=48000").arg(QString::fromStdString(sink_)),
+                    "-L", "module-native-protocol-unix auth-anonymous=1"});
     if (!process_.waitForStarted(5000)) return false;
     // Up once its socket accepts a recording.
     for (int i = 0; i < 100; ++i) {
       SinkRecorder probe;
-      if (probe.start("restart_sink.monitor", nullptr, address_)) return true;
+      if (probe.start(monitor(), nullptr, address_)) return true;
       QTest::qWait(50);
     }
     return false;
@@ -145,8 +149,10 @@ class PrivateServer {
   }
 
   const std::string& address() const { return address_; }
+  std::string monitor() const { return sink_ + ".monitor"; }
 
  private:
+  std::string sink_;
   QTemporaryDir runtime_;
   std::string address_;
   QProcess process_;
@@ -158,8 +164,16 @@ class SoundTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // The suite records a server of its own rather than the desktop's: other suites of the same run
+  // open practice windows too, and their clicks must not be counted here.
   void initTestCase() {
     if (qEnvironmentVariableIsEmpty("PULSE_SERVER")) QSKIP("no sound server: run through scripts/desktop.sh");
+    desktopServer_ = qgetenv("PULSE_SERVER");
+    QVERIFY(server_.start());
+    qputenv("PULSE_SERVER", QByteArray::fromStdString(server_.address()));
+  }
+  void cleanupTestCase() {
+    if (!desktopServer_.isEmpty()) qputenv("PULSE_SERVER", desktopServer_);
   }
 
   // Every judged keystroke starts its click, slow or fast; a miss sounds different from a hit; with
@@ -169,7 +183,7 @@ class SoundTest : public QObject {
     QVERIFY(installed.install("1"));
     SinkRecorder recorder;
     std::string error;
-    QVERIFY2(recorder.start("quillow_sink.monitor", &error), error.c_str());
+    QVERIFY2(recorder.start(server_.monitor(), &error), error.c_str());
 
     HostWindow host(installed.profile);
     host.start();
@@ -220,7 +234,7 @@ class SoundTest : public QObject {
   void aNewClickCutsOffTheOneStillPlaying() {
     SinkRecorder recorder;
     std::string error;
-    QVERIFY2(recorder.start("quillow_sink.monitor", &error), error.c_str());
+    QVERIFY2(recorder.start(server_.monitor(), &error), error.c_str());
     const std::string hit = QUILLOW_DATA "/keyclick.wav";
     const std::string miss = QUILLOW_DATA "/missedclick.wav";
     quillow::PulseSoundPlayer player;
@@ -242,11 +256,10 @@ class SoundTest : public QObject {
   // The sound server dies and comes back while the window is open: keystrokes go on being judged at
   // once, and the clicks come back with the server.
   void clicksComeBackAfterTheServerRestarts() {
-    PrivateServer server;
+    PrivateServer server("restart_sink");
     QVERIFY(server.start());
-    const QByteArray desktopServer = qgetenv("PULSE_SERVER");
     qputenv("PULSE_SERVER", QByteArray::fromStdString(server.address()));
-    const auto restore = qScopeGuard([&] { qputenv("PULSE_SERVER", desktopServer); });
+    const auto restore = qScopeGuard([&] { qputenv("PULSE_SERVER", QByteArray::fromStdString(server_.address())); });
 
     Installation installed;
     QVERIFY(installed.install("22"));
@@ -263,7 +276,7 @@ class SoundTest : public QObject {
       QTest::qWait(300);
       {
         SinkRecorder recorder;
-        if (!recorder.start("restart_sink.monitor", nullptr, server.address())) return;
+        if (!recorder.start(server.monitor(), nullptr, server.address())) return;
         before = type(frame, "fff", 200ms);
         QTest::qWait(100);
         beforeClicks = heard(recorder, before);
@@ -282,7 +295,7 @@ class SoundTest : public QObject {
       if (!startedAgain) return;
       // Keep typing until a click is heard again, for at most ten seconds.
       SinkRecorder recorder;
-      if (!recorder.start("restart_sink.monitor", nullptr, server.address())) return;
+      if (!recorder.start(server.monitor(), nullptr, server.address())) return;
       for (int i = 0; i < 40 && !cameBack; ++i) {
         const auto sent = type(frame, "f", 250ms);
         cameBack = !heard(recorder, sent, 200ms).empty();
@@ -299,6 +312,9 @@ class SoundTest : public QObject {
     QVERIFY(cameBack);
     QVERIFY2(afterClicks.size() == after.size(), qPrintable(describe(afterClicks, after)));
   }
+ private:
+  PrivateServer server_{"sound_test_sink"};
+  QByteArray desktopServer_;
 };
 
 QTEST_MAIN(SoundTest)
