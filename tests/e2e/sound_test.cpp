@@ -158,6 +158,18 @@ class PrivateServer {
   QProcess process_;
 };
 
+// The names in the sample cache of the server in PULSE_SERVER.
+QStringList cachedSamples() {
+  QProcess pactl;
+  pactl.start(QStringLiteral("pactl"), {"list", "samples", "short"});
+  if (!pactl.waitForFinished(5000)) return {QStringLiteral("pactl did not answer")};
+  QStringList names;
+  for (const QString& line : QString::fromLocal8Bit(pactl.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) {
+    names << line.section('\t', 1, 1);
+  }
+  return names;
+}
+
 }  // namespace
 
 class SoundTest : public QObject {
@@ -237,17 +249,22 @@ class SoundTest : public QObject {
     QVERIFY2(recorder.start(server_.monitor(), &error), error.c_str());
     const std::string hit = QUILLOW_DATA "/keyclick.wav";
     const std::string miss = QUILLOW_DATA "/missedclick.wav";
-    quillow::PulseSoundPlayer player;
-    player.preload({hit, miss});
-    QTRY_VERIFY(player.isConnected());
     std::vector<Clock::time_point> sent;
-    for (int i = 0; i < 3; ++i) {
-      sent.push_back(Clock::now());
-      player.play(miss);
-      std::this_thread::sleep_for(15ms);
-      player.play(hit);
-      QTest::qWait(200);
+    {
+      quillow::PulseSoundPlayer player;
+      player.preload({hit, miss});
+      QTRY_VERIFY(player.isConnected());
+      QCOMPARE(cachedSamples().size(), 2);
+      for (int i = 0; i < 3; ++i) {
+        sent.push_back(Clock::now());
+        player.play(miss);
+        std::this_thread::sleep_for(15ms);
+        player.play(hit);
+        QTest::qWait(200);
+      }
     }
+    // The server's sample cache outlives its clients: a closed window takes its sounds out of it.
+    QCOMPARE(cachedSamples(), QStringList());
     const std::vector<Click> clicks = heard(recorder, sent);
     QVERIFY2(clicks.size() == 3, qPrintable(describe(clicks, sent)));
     for (const Click& c : clicks) QVERIFY2(c.lengthMs < kMissLongerThanMs, qPrintable(describe(clicks, sent)));
