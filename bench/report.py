@@ -23,6 +23,9 @@ GOALS = [
     ("Peak resident memory, practice keyboard open", "bench_host", r"^BM_PeakMemory", "peak_rss_mb", 45, "MB"),
     ("SaveMyText of 190,000 characters", "bench_settings", r"^BM_SaveMyText/190000", "real", 5, "ms"),
     ("Reading a 2 MB list file", "bench_settings", r"^BM_ReadLines/2097152", "real", 20, "ms"),
+    ("Key event to click at the sink, median of 200 (desktop)", "bench_sound", r"^BM_KeyEventToClick/0", "median_ms", 20, "ms"),
+    ("Key event to click at the sink, 90th percentile (desktop)", "bench_sound", r"^BM_KeyEventToClick/0", "p90_ms", 30, "ms"),
+    ("CPU per keystroke with sound on, 500 keystrokes (desktop)", "bench_sound", r"^BM_PractiseWithRealPauses/sound:1", "cpu_ms_per_keystroke", 0.7, "ms"),
 ]
 
 # (description, program, regex of the smaller run, regex of the run on twice the input)

@@ -58,9 +58,9 @@ frmKeys::frmKeys(ModuleState& module, host::Application& app, KeysWindowServices
     waiter = ownWaiter_.get();
   }
   SoundPlayer* sound = services.sound;
-  QtSoundPlayer* ownPlayer = nullptr;
+  PulseSoundPlayer* ownPlayer = nullptr;
   if (sound == nullptr) {
-    auto player = std::make_unique<QtSoundPlayer>();
+    auto player = std::make_unique<PulseSoundPlayer>();
     ownPlayer = player.get();
     sound = ownPlayer;
     ownSound_ = std::move(player);

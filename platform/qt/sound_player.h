@@ -1,5 +1,6 @@
 #pragma once
-// Feedback sounds played asynchronously from sound files.
+// Feedback sounds: the two clicks, decoded once, handed to the PulseAudio server when the practice
+// window opens and started there by name at every keystroke.
 #include <map>
 #include <memory>
 #include <string>
@@ -7,32 +8,46 @@
 
 #include "engine/services.h"
 
-class QSoundEffect;
-
 namespace quillow {
 
-// Plays sound files with low latency. A new play stops a sound still playing. A missing file or a
-// machine without an audio device plays nothing and says nothing. Paths are file-system paths.
-class QtSoundPlayer final : public SoundPlayer {
- public:
-  QtSoundPlayer();
-  ~QtSoundPlayer() override;
-  QtSoundPlayer(const QtSoundPlayer&) = delete;
-  QtSoundPlayer& operator=(const QtSoundPlayer&) = delete;
+namespace wav {
+struct Pcm;
+}
 
-  // Loads the sounds up front, so the first keystroke is answered without delay. Missing files are
-  // skipped.
+// Plays sound files with low latency. The files are decoded into memory before the first keystroke
+// and uploaded into the sound server's sample cache, so a click costs one short message to the
+// server, which mixes the sound in at once: nothing is opened, decoded or waited for on the
+// keystroke, and no stream is kept running between clicks. A new play cuts off a sound still
+// playing. A missing or unreadable file, or no sound server, plays nothing and says nothing.
+//
+// The connection lives on a thread of its own (the client library's), so the window's thread never
+// waits for the server. When the server goes away the player keeps trying to reach it again, every
+// two seconds at most, uploads the sounds again and clicks resume. Paths are file-system paths.
+class PulseSoundPlayer final : public SoundPlayer {
+ public:
+  PulseSoundPlayer();
+  ~PulseSoundPlayer() override;
+  PulseSoundPlayer(const PulseSoundPlayer&) = delete;
+  PulseSoundPlayer& operator=(const PulseSoundPlayer&) = delete;
+
+  // Decodes the sounds up front and starts handing them to the server, so that the first keystroke
+  // is answered without delay. Files that cannot be played are remembered as silent.
   void preload(const std::vector<std::string>& paths);
-  // Plays a sound, loading it first when it was not preloaded.
+  // Plays a sound, decoding it first when it was not preloaded.
   void play(const std::string& path) override;
-  // True when a sound for `path` has been loaded (or is loading).
+  // True when `path` has been decoded into a playable sound.
   bool isLoaded(const std::string& path) const;
+  // True while the server is connected and holds every playable sound.
+  bool isConnected() const;
 
  private:
-  QSoundEffect* effectFor(const std::string& path);
+  class Connection;
+  struct Sound;
+  Sound* soundFor(const std::string& path);
 
-  std::map<std::string, std::unique_ptr<QSoundEffect>> effects_;
-  QSoundEffect* current_ = nullptr;
+  // Decoded sounds by path; nullptr for a file that cannot be played.
+  std::map<std::string, std::unique_ptr<Sound>> sounds_;
+  std::unique_ptr<Connection> connection_;
 };
 
 }  // namespace quillow

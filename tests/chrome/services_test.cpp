@@ -1,7 +1,12 @@
 // The Qt services of the engine: the feedback pause, colours, sounds and design fonts.
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QFontInfo>
 #include <QTimer>
@@ -112,29 +117,68 @@ class ServicesTest : public QObject {
     QCOMPARE(quillow::resolveColor(value, palette), expected);
   }
 
-  void soundPlayerIgnoresMissingFiles() {
-    QtSoundPlayer player;
-    const std::string missing = "/nonexistent/quillow/keyclick.wav";
-    player.preload({missing, ""});
-    QVERIFY(!player.isLoaded(missing));
-    player.play(missing);
-    player.play("");
-    QVERIFY(!player.isLoaded(missing));
+  // Files that cannot be played are silent, and none of them keeps the window waiting: a named pipe
+  // is never opened for reading (that would wait for a writer).
+  void soundPlayerIgnoresFilesItCannotPlay() {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString() + "/";
+    const std::string missing = folder + "missing.wav";
+    const std::string notWave = folder + "text.wav";
+    const std::string pipe = folder + "pipe.wav";
+    const std::string directory = folder + "folder.wav";
+    QFile text(QString::fromStdString(notWave));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("RIFF....WAVEfmt this is no sound");
+    text.close();
+    QCOMPARE(::mkfifo(pipe.c_str(), 0600), 0);
+    QVERIFY(QDir().mkdir(QString::fromStdString(directory)));
+
+    PulseSoundPlayer player;
+    const std::vector<std::string> paths{missing, notWave, pipe, directory, ""};
+    player.preload(paths);
+    for (const std::string& path : paths) {
+      QVERIFY2(!player.isLoaded(path), path.c_str());
+      player.play(path);
+    }
+    QVERIFY(!player.isConnected());  // nothing playable, so no stream was opened
   }
 
   void soundPlayerLoadsOnlyWhenAsked() {
     const std::string hit = QUILLOW_DATA_DIR "/keyclick.wav";
     const std::string miss = QUILLOW_DATA_DIR "/missedclick.wav";
-    QtSoundPlayer player;
+    PulseSoundPlayer player;
     QVERIFY(!player.isLoaded(hit));
     player.preload({hit});
     QVERIFY(player.isLoaded(hit));
     QVERIFY(!player.isLoaded(miss));
-    // With or without an audio device, plays return at once and one cuts off the other.
+    // With or without a sound server, plays return at once and one cuts off the other.
     player.play(hit);
     player.play(miss);
     player.play(hit);
     QVERIFY(player.isLoaded(miss));
+  }
+
+  // No server where the environment points: clicks are dropped without a word, the player keeps
+  // trying in the background without costing the window anything, and it closes at once.
+  void soundPlayerWithoutServerIsSilent() {
+    QTemporaryDir dir;
+    const QByteArray saved = qgetenv("PULSE_SERVER");
+    qputenv("PULSE_SERVER", "unix:" + dir.path().toLocal8Bit() + "/no-server");
+    const auto restore = qScopeGuard([&] {
+      if (saved.isNull()) qunsetenv("PULSE_SERVER"); else qputenv("PULSE_SERVER", saved);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    {
+      PulseSoundPlayer player;
+      player.preload({QUILLOW_DATA_DIR "/keyclick.wav"});
+      for (int i = 0; i < 20; ++i) {
+        player.play(QUILLOW_DATA_DIR "/keyclick.wav");
+        QTest::qWait(50);  // long enough for several attempts to reach the server
+      }
+      QVERIFY(!player.isConnected());
+    }
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
   }
 
   void designFontsUseFacesOfTheSameMetrics_data() {
