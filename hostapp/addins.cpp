@@ -1,5 +1,6 @@
 #include "hostapp/addins.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QLibrary>
 
@@ -151,6 +152,8 @@ bool AddInManager::remove(const QString& progId) {
     shielded(depth_, [&] { c.object->OnDisconnection(host::kUserClosed); });
     release(c);
     app_.store().removeKey(entryKey(progId));
+    app_.store().write(std::string(kRemovedAddInsKey) + "\\" + progId.toStdString(), "Removed",
+                       QDateTime::currentDateTime().toString(Qt::ISODate).toStdString());
     // The other add-ins hear that the list changed.
     const auto others = connected_;
     for (const auto& o : others) shielded(depth_, [&] { o.object->OnAddInsUpdate(); });

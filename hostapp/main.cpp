@@ -4,6 +4,10 @@
 //   quillow-host --install-addin [--library FILE] [--data DIR] [--to DIR]
 //                                      install the Quillow add-in for the current user
 //   quillow-host --exit-after-startup  start, report how long start-up took, and close again
+//   quillow-host --help | --version
+//
+// Installed (bin/quillow-host beside lib/quillow/ and share/quillow/data/), the host installs the
+// add-in shipped with it for the user when it starts; see hostapp/bundled_addin.h.
 #include <cstdio>
 #include <cstring>
 
@@ -16,9 +20,11 @@
 #include <QToolBar>
 #include <QWindow>
 
+#include "hostapp/bundled_addin.h"
 #include "hostapp/installer.h"
 #include "hostapp/main_window.h"
 #include "hostapp/profile.h"
+#include "settings/options.h"
 
 using namespace quillow::hostapp;
 
@@ -67,6 +73,52 @@ int install(int argc, char** argv) {
   return 0;
 }
 
+// The options of the host program, for its parser and for --help.
+void describe(QCommandLineParser& parser) {
+  parser.setApplicationDescription(QStringLiteral(
+      "A small document host with the Quillow touch-typing tutor. An installed host sets the Quillow "
+      "add-in up for the user when it starts; the Quillow toolbar's keyboard button opens the practice "
+      "keyboard."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addOption({QStringLiteral("install-addin"), QStringLiteral("Install the Quillow add-in (see --install-addin --help).")});
+  parser.addOption({QStringLiteral("exit-after-startup"),
+                    QStringLiteral("Close as soon as start-up has finished and print how long it took.")});
+  parser.addPositionalArgument(QStringLiteral("documents"), QStringLiteral("Documents to open read-only."), QStringLiteral("[documents...]"));
+}
+
+// --help and --version answer without a display.
+bool onlyDescribes(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (std::strcmp(a, "--") == 0) return false;
+    if (std::strcmp(a, "-h") == 0 || std::strcmp(a, "--help") == 0 || std::strcmp(a, "--help-all") == 0 ||
+        std::strcmp(a, "-v") == 0 || std::strcmp(a, "--version") == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void setNames() {
+  QCoreApplication::setApplicationName(QStringLiteral("quillow-host"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(QUILLOW_VERSION));
+}
+
+// The add-in shipped beside an installed host, set up for the user when it is due.
+QStringList setUpBundledAddIn(SettingsStore& store) {
+  const auto bundle = findBundledAddIn(QCoreApplication::applicationDirPath());
+  if (!bundle) return {};
+  const BundledResult result = installBundledAddIn(*bundle, store, defaultAddInFolder());
+  if (result.report.ok && (result.action == BundledAction::Installed || result.action == BundledAction::Upgraded ||
+                           result.action == BundledAction::Refreshed || result.action == BundledAction::Repaired)) {
+    std::printf("quillow-host: the Quillow add-in is installed in %s.\n",
+                QString::fromStdString(store.read(quillow::kSettingsSection, "InstallPath")).toLocal8Bit().constData());
+    std::fflush(stdout);
+  }
+  return result.report.problems;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,19 +127,23 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--install-addin") == 0) return install(argc, argv);
   }
+  if (onlyDescribes(argc, argv)) {
+    QCoreApplication app(argc, argv);
+    setNames();
+    QCommandLineParser parser;
+    describe(parser);
+    parser.process(app);  // prints and exits
+    return 0;
+  }
 
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("quillow-host"));
+  setNames();
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("A small host for the Quillow add-in."));
-  parser.addHelpOption();
-  parser.addOption({QStringLiteral("install-addin"), QStringLiteral("Install the Quillow add-in (see --install-addin --help).")});
-  parser.addOption({QStringLiteral("exit-after-startup"),
-                    QStringLiteral("Close as soon as start-up has finished and print how long it took.")});
-  parser.addPositionalArgument(QStringLiteral("documents"), QStringLiteral("Documents to open read-only."));
+  describe(parser);
   parser.process(app);
 
   HostWindow window(HostProfile::fromEnvironment());
+  window.report(setUpBundledAddIn(window.store()));
   window.start();
   window.show();
   for (const QString& doc : parser.positionalArguments()) window.openDocument(doc, true);
