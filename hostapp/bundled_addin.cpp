@@ -24,10 +24,10 @@ std::string stampOf(const QFileInfo& library) {
 
 }  // namespace
 
-std::optional<BundledAddIn> findBundledAddIn(const QString& programFolder) {
-  const QDir bin(programFolder);
-  BundledAddIn bundle{QDir::cleanPath(bin.filePath(QStringLiteral("../lib/quillow/quillow.so"))),
-                      QDir::cleanPath(bin.filePath(QStringLiteral("../share/quillow/data")))};
+std::optional<BundledAddIn> findBundledAddIn(const QString& programFolder, const QString& addInDir, const QString& dataDir) {
+  const QDir prefix(QDir(programFolder).filePath(QStringLiteral("..")));
+  BundledAddIn bundle{QDir::cleanPath(prefix.filePath(addInDir + QStringLiteral("/quillow.so"))),
+                      QDir::cleanPath(prefix.filePath(dataDir))};
   if (!QFileInfo(bundle.library).isFile() || !QFileInfo(bundle.dataFolder).isDir()) return std::nullopt;
   return bundle;
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The add-in that ships with the host. An installed host finds the add-in library and its data files
-// beside its own program folder (bin/ → ../lib/quillow/quillow.so and ../share/quillow/data/) and
+// relative to its own program folder (bin/ → ../lib/<arch>/quillow/quillow.so and
+// ../share/quillow/data/, as the build placed them under the install prefix), never at a fixed path,
+// and
 // installs the add-in for the user when it starts, so that choosing the host from the desktop menu
 // is all a newcomer does. A host run from a build tree finds nothing there and does nothing.
 //
@@ -32,9 +34,10 @@ struct BundledAddIn {
   QString dataFolder;
 };
 
-// The add-in installed beside the program in `programFolder`, when both its library and its data
-// folder are there.
-std::optional<BundledAddIn> findBundledAddIn(const QString& programFolder);
+// The add-in installed with the program in `programFolder` (the prefix's bin/ folder): the library
+// quillow.so in `addInDir` and the data in `dataDir`, both relative to the prefix. Nothing when
+// either is missing, as in a build tree.
+std::optional<BundledAddIn> findBundledAddIn(const QString& programFolder, const QString& addInDir, const QString& dataDir);
 
 enum class BundledAction {
   None,           // registered and current

@@ -30,12 +30,9 @@ using namespace quillow::hostapp;
 
 namespace {
 
-// The first of `candidates` that exists, else the last one (to name in the error).
-QString firstExisting(const QStringList& candidates) {
-  for (const QString& c : candidates) {
-    if (QFileInfo::exists(c)) return c;
-  }
-  return candidates.isEmpty() ? QString() : candidates.last();
+std::optional<BundledAddIn> installedAddIn() {
+  return findBundledAddIn(QCoreApplication::applicationDirPath(), QStringLiteral(QUILLOW_ADDIN_DIR),
+                          QStringLiteral(QUILLOW_DATA_DIR));
 }
 
 int install(int argc, char** argv) {
@@ -49,17 +46,15 @@ int install(int argc, char** argv) {
   parser.addOption({QStringLiteral("to"), QStringLiteral("The add-in folder (default ~/.local/share/quillow)."), QStringLiteral("dir")});
   parser.process(app);
 
-  // Installed beside the program (bin/, lib/quillow/, share/quillow/data/), or run from the build tree.
-  const QString here = QCoreApplication::applicationDirPath();
+  // Installed with the program (bin/, lib/<arch>/quillow/, share/quillow/data/), or run from the build tree.
+  const auto bundle = installedAddIn();
   InstallRequest request;
   request.library = parser.isSet(QStringLiteral("library"))
                         ? parser.value(QStringLiteral("library"))
-                        : firstExisting({here + QStringLiteral("/../lib/quillow/quillow.so"),
-                                         QStringLiteral(QUILLOW_BUILD_LIBRARY)});
+                        : bundle ? bundle->library : QStringLiteral(QUILLOW_BUILD_LIBRARY);
   request.dataFolder = parser.isSet(QStringLiteral("data"))
                            ? parser.value(QStringLiteral("data"))
-                           : firstExisting({here + QStringLiteral("/../share/quillow/data"),
-                                            QStringLiteral(QUILLOW_SOURCE_DATA)});
+                           : bundle ? bundle->dataFolder : QStringLiteral(QUILLOW_SOURCE_DATA);
   request.addInFolder = parser.isSet(QStringLiteral("to")) ? parser.value(QStringLiteral("to")) : defaultAddInFolder();
 
   const HostProfile profile = HostProfile::fromEnvironment();
@@ -107,7 +102,7 @@ void setNames() {
 
 // The add-in shipped beside an installed host, set up for the user when it is due.
 QStringList setUpBundledAddIn(SettingsStore& store) {
-  const auto bundle = findBundledAddIn(QCoreApplication::applicationDirPath());
+  const auto bundle = installedAddIn();
   if (!bundle) return {};
   const BundledResult result = installBundledAddIn(*bundle, store, defaultAddInFolder());
   if (result.report.ok && (result.action == BundledAction::Installed || result.action == BundledAction::Upgraded ||

@@ -9,6 +9,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-liberation2 fonts-dejavu-core
   xvfb icewm x11-utils pulseaudio pulseaudio-utils
+  dpkg-dev desktop-file-utils appstream lintian xdotool imagemagick
 )
 
 missing=()

@@ -22,11 +22,14 @@ done
 "$root/scripts/deps.sh" >&2
 
 jobs=${QUILLOW_JOBS:-2}
+# Installed under /usr, the add-in library goes to the multiarch folder /usr/lib/<triplet>/quillow/.
+layout=(-DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_LIBDIR="lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)")
 if [[ -n $from ]]; then
   build=$(cd "$from" && pwd)
+  cmake -S "$root" -B "$build" "${layout[@]}" >&2
 else
   build=${QUILLOW_PACKAGE_BUILD_DIR:-$root/build-package}
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLOW_TESTS=OFF -DQUILLOW_BENCH=OFF >&2
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLOW_TESTS=OFF -DQUILLOW_BENCH=OFF "${layout[@]}" >&2
 fi
 # Only what the package holds; CPack builds the rest of the default targets before it installs.
 cmake --build "$build" -j "$jobs" --target quillow quillow-host quillow_package_docs >&2

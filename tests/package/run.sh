@@ -63,7 +63,8 @@ trap cleanup EXIT
 # The package itself. Tags lintian still reports are explained in the package's own overrides file
 # (packaging/lintian-overrides, installed as /usr/share/lintian/overrides/quillow).
 check "lintian finds nothing left to say" \
-  bash -c 'out=$(lintian --fail-on error,warning,info --display-info "$1" 2>&1); status=$?; echo "$out"; [[ $status -eq 0 && -z $out ]]' _ "$deb"
+  bash -c 'out=$(lintian --fail-on error,warning,info --display-info "$1" 2>&1); status=$?
+           out=$(grep -v "running with root privileges" <<<"$out" || true); echo "$out"; [[ $status -eq 0 && -z $out ]]' _ "$deb"
 check "the package depends on Qt, the fonts and the recommended sound parts" \
   bash -c 'f=$(dpkg-deb -f "$1" Depends Recommends); echo "$f"; for p in libqt6widgets6 libqt6multimedia6 fonts-liberation2 fonts-dejavu-core gstreamer1.0-plugins-good; do grep -q "$p" <<<"$f" || exit 1; done' _ "$deb"
 
@@ -151,6 +152,6 @@ if [[ -n $host_window ]]; then
 fi
 
 "${sudo_cmd[@]}" apt-get purge -y -qq quillow >"$artifacts/purge.log" 2>&1
-check "the package is removed again" bash -c '! test -e /usr/bin/quillow-host && ! test -e /usr/lib/quillow'
+check "the package is removed again" bash -c '! test -e /usr/bin/quillow-host && ! test -e /usr/share/quillow'
 echo "package: $passed passed, $failed failed"
 ((failed == 0))
