@@ -6,8 +6,9 @@
 #     metrics): fonts-liberation2, fonts-dejavu-core;
 #   - a sound server for the key clicks; any desktop has one, so it is only recommended;
 #   - GStreamer's base and good plugins, recommended: Qt 6.4 Multimedia on Debian uses GStreamer as
-#     its media backend and builds its pipelines from these elements. The clicks themselves are
-#     decoded by Quillow and played through PulseAudio, so the tutor works without them.
+#     its media backend and builds its media pipelines from these elements. The key clicks are WAV
+#     files decoded without GStreamer and played through the PulseAudio client library, so the
+#     tutor works without them; they are there for anything Qt Multimedia plays through its backend.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillow)
 set(CPACK_PACKAGE_VENDOR Lakemoor)
@@ -34,4 +35,7 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
     "pulseaudio | pipewire-pulse, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
+# CPack installs without building the tests and benchmarks first: scripts/package.sh builds what the
+# package holds before it packages.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 include(CPack)

@@ -131,14 +131,17 @@ if [[ -n $host_window ]]; then
   import -window root "$artifacts/host-practice.png" 2>/dev/null || true
   check "the keyboard button opens the practice keyboard" test -n "$practice"
   if [[ -n $practice ]]; then
+    # Typed through the X server (XTEST) into the focused window, as a person types.
     xdotool windowactivate --sync "$practice" 2>/dev/null || true
-    xdotool key --window "$practice" Escape
-    sleep 1
+    sleep 0.5
+    xdotool key Escape
     check "Esc closes the practice keyboard, which stores the chosen list" \
-      bash -c "! xdotool search --onlyvisible --name '^Quillow\$' >/dev/null && grep -q '^CurrentList=' '$settings'"
+      bash -c "for _ in \$(seq 50); do xdotool search --onlyvisible --name '^Quillow\$' >/dev/null || break; sleep 0.2; done
+               ! xdotool search --onlyvisible --name '^Quillow\$' >/dev/null && grep -q 'Quillow.*CurrentList=' '$settings'"
   fi
   xdotool windowactivate --sync "$host_window" 2>/dev/null || true
-  xdotool key --window "$host_window" ctrl+q
+  sleep 0.3
+  xdotool key ctrl+q
   for _ in $(seq 100); do kill -0 "$host_pid" 2>/dev/null || break; sleep 0.1; done
   status=0
   wait "$host_pid" || status=$?
