@@ -9,7 +9,8 @@
 # Needs root or password-less sudo (it installs with apt-get); skipped with a message otherwise, or
 # when a package named quillow is installed already (it is not ours to remove). Runs on the private
 # desktop of scripts/desktop.sh, which it starts itself when it is not on one yet. Screenshots and
-# logs of a run are left in $QUILLOW_PACKAGE_ARTIFACTS (default: a temporary folder it names).
+# logs of a run are left in $QUILLOW_PACKAGE_ARTIFACTS, or, when a check failed, in the temporary
+# folder it names.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 
@@ -31,6 +32,8 @@ if dpkg-query -W -f='${Status}' quillow 2>/dev/null | grep -q "install ok instal
   exit 0
 fi
 
+own_artifacts=""
+if [[ -z ${QUILLOW_PACKAGE_ARTIFACTS:-} ]]; then own_artifacts=1; fi
 artifacts=${QUILLOW_PACKAGE_ARTIFACTS:-$(mktemp -d "${TMPDIR:-/tmp}/quillow-package.XXXXXX")}
 mkdir -p "$artifacts"
 deb=$("$root/scripts/package.sh" --out "$artifacts" "$@" | tail -1)
@@ -57,6 +60,8 @@ cleanup() {
   if [[ -n $host_pid ]]; then kill "$host_pid" 2>/dev/null || true; wait "$host_pid" 2>/dev/null || true; fi
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get purge -y -qq quillow >/dev/null 2>&1 || true
   [[ -n $home ]] && rm -rf "$home"
+  # A temporary artifacts folder is kept only when something failed, to look at.
+  if [[ -n $own_artifacts && ${passed:-0} -gt 0 && ${failed:-1} -eq 0 ]]; then rm -rf "$artifacts"; fi
 }
 trap cleanup EXIT
 
