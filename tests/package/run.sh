@@ -76,6 +76,7 @@ check "the package depends on Qt, the fonts and the recommended sound parts" \
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "$deb" >"$artifacts/apt.log" 2>&1 || {
   cat "$artifacts/apt.log"
   echo "FAILED - the package installs"
+  failed=$((failed + 1))
   exit 1
 }
 echo "ok - the package installs"
