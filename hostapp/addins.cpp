@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include <QDateTime>
+#include <QFileInfo>
 #include <QLibrary>
 
 #include "platform/qt/file_names.h"
@@ -227,6 +229,8 @@ bool AddInManager::remove(const QString& progId) {
     shielded(depth_, [&] { c.object->OnDisconnection(host::kUserClosed); });
     release(c);
     app_.store().removeKey(entryKey(progId));
+    app_.store().write(std::string(kRemovedAddInsKey) + "\\" + progId.toStdString(), "Removed",
+                       QDateTime::currentDateTime().toString(Qt::ISODate).toStdString());
     // The other add-ins hear that the list changed.
     const auto others = connected_;
     for (const auto& o : others) shielded(depth_, [&] { o.object->OnAddInsUpdate(); });

@@ -24,6 +24,10 @@ namespace quillow::hostapp {
 
 inline constexpr const char* kAddInsKey = "HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\Word\\Addins";
 inline constexpr int kLoadAtStartup = 3;
+// One subkey per add-in that the user removed in Tools > Add-ins, named by its programmatic
+// identifier, with the value "Removed" (when, in ISO 8601). An installer that sees it leaves the
+// add-in out unless the user asks for it again.
+inline constexpr const char* kRemovedAddInsKey = "HKEY_CURRENT_USER\\Software\\Quillow Host\\Removed Add-ins";
 
 struct AddInEntry {
   QString progId;
@@ -49,7 +53,8 @@ class AddInManager {
   // is destroyed.
   void disconnectAll(int mode);
   // The user removed an add-in: it is disconnected with removal mode 1, destroyed, and its entry
-  // taken out of the store so that it is not loaded again.
+  // taken out of the store so that it is not loaded again; the removal is remembered under
+  // kRemovedAddInsKey.
   bool remove(const QString& progId);
 
   // Hands a click to the add-in that the button's action text names. False when no connected add-in

@@ -19,7 +19,8 @@ namespace quillow::hostapp {
 namespace {
 
 constexpr const char* kLibraryFile = "quillow.so";
-constexpr const char* kVersion = "3.01";
+// The project version, given by the build.
+constexpr const char* kVersion = QUILLOW_VERSION;
 constexpr const char* kFriendlyName = "Lakemoor! Quillow";
 constexpr const char* kDescription = "Integrated touch-typing tutor for Microsoft Word.";
 
@@ -56,6 +57,8 @@ bool isTemplate(const QString& path) {
 }
 
 }  // namespace
+
+QString quillowVersion() { return QString::fromLatin1(kVersion); }
 
 QStringList shippedDataFiles() {
   QStringList files;
@@ -125,6 +128,10 @@ InstallReport installQuillow(const InstallRequest& request, SettingsStore& store
   for (const auto& [name, value] : kFirstValues) {
     if (store.contains(kSettingsSection, name)) continue;
     if (!store.write(kSettingsSection, name, value)) return fail(QStringLiteral("The Quillow settings could not be written."));
+  }
+  const std::string removed = std::string(kRemovedAddInsKey) + "\\" + kProgId;
+  if (store.subkeys(kRemovedAddInsKey).contains(QLatin1String(kProgId)) && !store.removeKey(removed)) {
+    return fail(QStringLiteral("The add-in could not be registered."));
   }
   return report;
 }

@@ -7,6 +7,9 @@
 // "InstallPath" and "Version", which always describe the installation just made. The toolbar values
 // written on a first installation are the add-in's own defaults (toolbar docked at the top, shown),
 // with "FirstUse" true, so the first connection builds the toolbar.
+//
+// Installing is the user's own request, so it also forgets that the user once removed the add-in in
+// Tools > Add-ins (which keeps an installed host from adding it back by itself).
 #include <QString>
 #include <QStringList>
 
@@ -26,6 +29,9 @@ struct InstallReport {
 };
 
 InstallReport installQuillow(const InstallRequest& request, SettingsStore& store);
+
+// The version of the add-in this host ships and installs, as the settings store keeps it ("3.01").
+QString quillowVersion();
 
 // The files shipped beside the library; `userFiles` are copied only when missing.
 QStringList shippedDataFiles();

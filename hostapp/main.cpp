@@ -4,6 +4,10 @@
 //   quillow-host --install-addin [--library FILE] [--data DIR] [--to DIR]
 //                                      install the Quillow add-in for the current user
 //   quillow-host --exit-after-startup  start, report how long start-up took, and close again
+//   quillow-host --help | --version
+//
+// Installed (bin/quillow-host beside lib/quillow/ and share/quillow/data/), the host installs the
+// add-in shipped with it for the user when it starts; see hostapp/bundled_addin.h.
 #include <cstdio>
 #include <algorithm>
 #include <cstring>
@@ -19,22 +23,21 @@
 #include <QToolBar>
 #include <QWindow>
 
+#include "hostapp/bundled_addin.h"
 #include "hostapp/installer.h"
 #include "hostapp/main_window.h"
 #include "hostapp/profile.h"
 #include "platform/qt/file_names.h"
+#include "settings/options.h"
 
 using namespace quillow::hostapp;
 namespace platform = quillow::platform;
 
 namespace {
 
-// The first of `candidates` that exists, else the last one (to name in the error).
-QString firstExisting(const QStringList& candidates) {
-  for (const QString& c : candidates) {
-    if (QFileInfo::exists(c)) return c;
-  }
-  return candidates.isEmpty() ? QString() : candidates.last();
+std::optional<BundledAddIn> installedAddIn() {
+  return findBundledAddIn(QCoreApplication::applicationDirPath(), QStringLiteral(QUILLOW_ADDIN_DIR),
+                          QStringLiteral(QUILLOW_DATA_DIR));
 }
 
 // The value of "--name VALUE" or "--name=VALUE" as the bytes the system passed: Qt's own parser
@@ -56,6 +59,13 @@ QByteArray absolutePath(QByteArray path) {
   return path;
 }
 
+// The add-in folder as Qt's file classes can reach it. The folder above it is made first, so that
+// Qt can reach the add-in folder whatever bytes its path holds.
+QString addInFolderForQt(const QByteArray& folder) {
+  platform::makeFolders(folder.left(std::max<qsizetype>(folder.lastIndexOf('/'), 1)));
+  return platform::qtFileName(folder);
+}
+
 int install(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QCommandLineParser parser;
@@ -67,23 +77,17 @@ int install(int argc, char** argv) {
   parser.addOption({QStringLiteral("to"), QStringLiteral("The add-in folder (default ~/.local/share/quillow)."), QStringLiteral("dir")});
   parser.process(app);
 
-  // Installed beside the program (bin/, lib/quillow/, share/quillow/data/), or run from the build tree.
-  const QString here = QCoreApplication::applicationDirPath();
+  // Installed with the program (bin/, lib/<arch>/quillow/, share/quillow/data/), or run from the build tree.
+  const auto bundle = installedAddIn();
   InstallRequest request;
   const auto library = rawOption(argc, argv, "--library");
   const auto data = rawOption(argc, argv, "--data");
   const auto to = rawOption(argc, argv, "--to");
   request.library = library ? platform::qtFileName(absolutePath(*library))
-                        : firstExisting({here + QStringLiteral("/../lib/quillow/quillow.so"),
-                                         QStringLiteral(QUILLOW_BUILD_LIBRARY)});
+                            : bundle ? bundle->library : QStringLiteral(QUILLOW_BUILD_LIBRARY);
   request.dataFolder = data ? platform::qtFileName(absolutePath(*data))
-                           : firstExisting({here + QStringLiteral("/../share/quillow/data"),
-                                            QStringLiteral(QUILLOW_SOURCE_DATA)});
-  // The folder above the add-in folder is made first, so that Qt can reach the add-in folder
-  // whatever bytes its path holds.
-  const QByteArray folder = absolutePath(to ? *to : defaultAddInFolder());
-  platform::makeFolders(folder.left(std::max<qsizetype>(folder.lastIndexOf('/'), 1)));
-  request.addInFolder = platform::qtFileName(folder);
+                            : bundle ? bundle->dataFolder : QStringLiteral(QUILLOW_SOURCE_DATA);
+  request.addInFolder = addInFolderForQt(to ? absolutePath(*to) : defaultAddInFolder());
 
   const HostProfile profile = HostProfile::fromEnvironment();
   SettingsStore store(profile.settingsFile());
@@ -97,6 +101,52 @@ int install(int argc, char** argv) {
   return 0;
 }
 
+// The options of the host program, for its parser and for --help.
+void describe(QCommandLineParser& parser) {
+  parser.setApplicationDescription(QStringLiteral(
+      "A small document host with the Quillow touch-typing tutor. An installed host sets the Quillow "
+      "add-in up for the user when it starts; the Quillow toolbar's keyboard button opens the practice "
+      "keyboard."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addOption({QStringLiteral("install-addin"), QStringLiteral("Install the Quillow add-in (see --install-addin --help).")});
+  parser.addOption({QStringLiteral("exit-after-startup"),
+                    QStringLiteral("Close as soon as start-up has finished and print how long it took.")});
+  parser.addPositionalArgument(QStringLiteral("documents"), QStringLiteral("Documents to open read-only."), QStringLiteral("[documents...]"));
+}
+
+// --help and --version answer without a display.
+bool onlyDescribes(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (std::strcmp(a, "--") == 0) return false;
+    if (std::strcmp(a, "-h") == 0 || std::strcmp(a, "--help") == 0 || std::strcmp(a, "--help-all") == 0 ||
+        std::strcmp(a, "-v") == 0 || std::strcmp(a, "--version") == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void setNames() {
+  QCoreApplication::setApplicationName(QStringLiteral("quillow-host"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(QUILLOW_VERSION));
+}
+
+// The add-in shipped beside an installed host, set up for the user when it is due.
+QStringList setUpBundledAddIn(SettingsStore& store) {
+  const auto bundle = installedAddIn();
+  if (!bundle) return {};
+  const BundledResult result = installBundledAddIn(*bundle, store, addInFolderForQt(defaultAddInFolder()));
+  if (result.report.ok && (result.action == BundledAction::Installed || result.action == BundledAction::Upgraded ||
+                           result.action == BundledAction::Refreshed || result.action == BundledAction::Repaired)) {
+    std::printf("quillow-host: the Quillow add-in is installed in %s.\n",
+                store.read(quillow::kSettingsSection, "InstallPath").c_str());
+    std::fflush(stdout);
+  }
+  return result.report.problems;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -105,19 +155,23 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--install-addin") == 0) return install(argc, argv);
   }
+  if (onlyDescribes(argc, argv)) {
+    QCoreApplication app(argc, argv);
+    setNames();
+    QCommandLineParser parser;
+    describe(parser);
+    parser.process(app);  // prints and exits
+    return 0;
+  }
 
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("quillow-host"));
+  setNames();
   QCommandLineParser parser;
-  parser.setApplicationDescription(QStringLiteral("A small host for the Quillow add-in."));
-  parser.addHelpOption();
-  parser.addOption({QStringLiteral("install-addin"), QStringLiteral("Install the Quillow add-in (see --install-addin --help).")});
-  parser.addOption({QStringLiteral("exit-after-startup"),
-                    QStringLiteral("Close as soon as start-up has finished and print how long it took.")});
-  parser.addPositionalArgument(QStringLiteral("documents"), QStringLiteral("Documents to open read-only."));
+  describe(parser);
   parser.process(app);
 
   HostWindow window(HostProfile::fromEnvironment());
+  window.report(setUpBundledAddIn(window.store()));
   window.start();
   window.show();
   for (const QString& doc : parser.positionalArguments()) window.openDocument(doc, true);

@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QStringDecoder>
 #include <QTextBrowser>
@@ -27,6 +28,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "host/des_quillow.h"
+#include "hostapp/face_icons.h"
 #include "platform/qt/file_names.h"
 #include "platform/textfile.h"
 
@@ -52,6 +55,46 @@ bool isHtml(const QFileInfo& info, const QString& text) {
   return start.startsWith(QLatin1String("<!doctype html")) || start.startsWith(QLatin1String("<html"));
 }
 
+// The start page: what Quillow is and how to begin, in a few lines. The toolbar buttons are named by
+// their place and shown with their faces, since their tooltips only appear on hovering. F1 does not
+// open the typing guide, so the page sends the user to the about button for it.
+QString startPageHtml(bool quillowConnected) {
+  QString begin;
+  if (quillowConnected) {
+    begin = QObject::tr(
+        "<p><img src=\"face:keyboard\" width=\"24\" height=\"24\" style=\"vertical-align: middle\"> <b>Click the keyboard button to start "
+        "practising.</b> It is the first button on the Quillow toolbar above.</p>");
+  } else {
+    begin = QObject::tr(
+        "<p><b>The Quillow toolbar is not loaded.</b> To set Quillow up again, run "
+        "<code>quillow-install-addin</code> and start the host once more.</p>");
+  }
+  return QObject::tr(
+             "<table width=\"100%\" cellpadding=\"16\"><tr><td>"
+             "<h2>Quillow: learn to type without looking</h2>"
+             "<p>Quillow is a touch-typing tutor. It drills the keys one at a time, then has you copy "
+             "lines of words and short stories, and tells you which keys you miss most, until your "
+             "fingers find the keys by themselves.</p>"
+             "%1"
+             "<h3>Keys on the practice keyboard</h3>"
+             "<table cellspacing=\"0\" cellpadding=\"3\">"
+             "<tr><td><b>Esc</b></td><td>closes the practice keyboard; your list and your place in it are kept</td></tr>"
+             "<tr><td><b>Alt</b></td><td>shows your statistics: hits, misses, accuracy, speed and "
+             "your problem keys</td></tr>"
+             "<tr><td><b>Enter</b></td><td>fetches the next line (in the text lists)</td></tr>"
+             "<tr><td><b>Backspace</b></td><td>goes back to the previous line (in the text lists)</td></tr>"
+             "</table>"
+             "<p><img src=\"face:gear\" width=\"24\" height=\"24\" style=\"vertical-align: middle\"> The options button (second on the "
+             "toolbar) sets sound, colours, finger hints, the colour theme, your custom keys and your own "
+             "practice text.</p>"
+             "<p><img src=\"face:guide\" width=\"24\" height=\"24\" style=\"vertical-align: middle\"> The about button (third on the "
+             "toolbar) opens the typing guide.</p>"
+             "<p><i>File &gt; Open Read-Only shows a document here; this page comes back when the last "
+             "document is closed.</i></p>"
+             "</td></tr></table>")
+      .arg(begin);
+}
+
 }  // namespace
 
 HostWindow::HostWindow(const HostProfile& profile, QWidget* parent)
@@ -63,7 +106,19 @@ HostWindow::HostWindow(const HostProfile& profile, QWidget* parent)
   documents_->setViewMode(QMdiArea::TabbedView);
   documents_->setDocumentMode(true);
   documents_->setTabsClosable(true);
-  setCentralWidget(documents_);
+  startPage_ = new QTextBrowser(this);
+  startPage_->setObjectName(QStringLiteral("startPage"));
+  startPage_->setFrameShape(QFrame::NoFrame);
+  startPage_->setOpenLinks(false);
+  const std::pair<const char*, int> faces[] = {{"face:keyboard", kFaceKeyboard}, {"face:gear", kFaceGear}, {"face:guide", kFaceGuide}};
+  for (const auto& [name, face] : faces) {
+    startPage_->document()->addResource(QTextDocument::ImageResource, QUrl(QLatin1String(name)),
+                                        faceIcon(face).pixmap(48, 48).toImage());
+  }
+  centre_ = new QStackedWidget(this);
+  centre_->addWidget(startPage_);
+  centre_->addWidget(documents_);
+  setCentralWidget(centre_);
   statusBar();
 
   dock_ = new BarDock(this);
@@ -74,9 +129,14 @@ HostWindow::HostWindow(const HostProfile& profile, QWidget* parent)
   app_ = std::make_shared<HostApplication>(store_, dock_, std::move(documents));
   addIns_ = std::make_unique<AddInManager>(*app_);
   buildMenus();
+  updateDocumentArea();
 }
 
-HostWindow::~HostWindow() { finish(); }
+HostWindow::~HostWindow() {
+  finish();
+  // The documents go with the window; none of them should bring the start page back then.
+  for (QMdiSubWindow* sub : documents_->subWindowList()) disconnect(sub, nullptr, this, nullptr);
+}
 
 void HostWindow::start() {
   QStringList problems;
@@ -85,6 +145,17 @@ void HostWindow::start() {
   if (!normal.isEmpty()) problems << normal;
   problems << addIns_->connectAtStartup();
   report(problems);
+  updateDocumentArea();
+}
+
+void HostWindow::updateDocumentArea() {
+  bool connected = false;
+  for (const auto& c : addIns_->connected()) connected = connected || c.entry.progId == QLatin1String(kProgId);
+  if (startPage_->property("quillowConnected") != connected || startPage_->toPlainText().isEmpty()) {
+    startPage_->setHtml(startPageHtml(connected));
+    startPage_->setProperty("quillowConnected", connected);
+  }
+  centre_->setCurrentWidget(documents_->subWindowList().isEmpty() ? static_cast<QWidget*>(startPage_) : documents_);
 }
 
 void HostWindow::report(const QStringList& messages) {
@@ -145,7 +216,11 @@ void HostWindow::finish() {
   app_->shutDown();
 }
 
-bool HostWindow::removeAddIn(const QString& progId) { return addIns_->remove(progId); }
+bool HostWindow::removeAddIn(const QString& progId) {
+  const bool removed = addIns_->remove(progId);
+  updateDocumentArea();
+  return removed;
+}
 
 void HostWindow::showAddInsDialog() {
   QDialog dialog(this);
@@ -216,8 +291,11 @@ bool HostWindow::openDocument(const QString& file, bool addToRecentFiles) {
   // Relative links and images of an HTML document resolve against its folder.
   view->document()->setBaseUrl(QUrl::fromLocalFile(info.absolutePath() + QLatin1Char('/')));
 
+  centre_->setCurrentWidget(documents_);
   QMdiSubWindow* sub = documents_->addSubWindow(view);
   sub->setAttribute(Qt::WA_DeleteOnClose);
+  // The start page comes back once the last document is gone from the area.
+  connect(sub, &QObject::destroyed, this, [this] { QTimer::singleShot(0, this, &HostWindow::updateDocumentArea); });
   sub->setWindowTitle(tr("%1 (Read-Only)").arg(info.fileName()));
   sub->setProperty("documentPath", info.absoluteFilePath());
   sub->showMaximized();

@@ -1,6 +1,7 @@
 #pragma once
 // The stand-in host's main window: menus, the toolbar areas where command bars appear, a document
-// area showing opened documents read-only, and a status bar for the host's own messages.
+// area showing opened documents read-only, and a status bar for the host's own messages. While no
+// document is open the document area shows a start page that says what Quillow is and how to begin.
 //
 // Life of the window: start() opens the normal template and connects the registered add-ins; closing
 // disconnects them as "host closing", writes the templates that changed and lets go of everything.
@@ -18,6 +19,8 @@
 
 class QMdiArea;
 class QMenu;
+class QStackedWidget;
+class QTextBrowser;
 
 namespace quillow::hostapp {
 
@@ -36,6 +39,8 @@ class HostWindow final : public QMainWindow {
   // status bar and on standard error, and the host carries on without what failed.
   void start();
   const QStringList& startupProblems() const { return problems_; }
+  // Problems to show in the status bar and on standard error, kept with the start-up problems.
+  void report(const QStringList& messages);
 
   // Shows a document read-only in the document area. False when the file cannot be read.
   bool openDocument(const QString& file, bool addToRecentFiles);
@@ -52,6 +57,8 @@ class HostWindow final : public QMainWindow {
   AddInManager& addIns() { return *addIns_; }
   SettingsStore& store() { return store_; }
   QMdiArea* documentArea() const { return documents_; }
+  // The start page shown in the document area while no document is open.
+  QTextBrowser* startPage() const { return startPage_; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -65,13 +72,17 @@ class HostWindow final : public QMainWindow {
   void fillRecentMenu();
   void fillToolbarsMenu();
   void buttonClicked(const std::shared_ptr<HostButton>& button);
-  void report(const QStringList& messages);
   bool activateDocument();
+  // Shows the start page or the documents, whichever there is; the page's text follows whether
+  // Quillow is connected.
+  void updateDocumentArea();
 
   HostProfile profile_;
   SettingsStore store_;
   BarDock* dock_ = nullptr;
   QMdiArea* documents_ = nullptr;
+  QStackedWidget* centre_ = nullptr;
+  QTextBrowser* startPage_ = nullptr;
   QMenu* recentMenu_ = nullptr;
   QMenu* toolbarsMenu_ = nullptr;
   std::shared_ptr<HostApplication> app_;

@@ -10,6 +10,7 @@ packages=(
   fonts-liberation2 fonts-dejavu-core
   xvfb icewm x11-utils pulseaudio pulseaudio-utils
   libpulse-dev
+  dpkg-dev desktop-file-utils appstream lintian xdotool imagemagick
 )
 
 missing=()

@@ -17,6 +17,8 @@ build=${QUILLOW_BUILD_DIR:-$root/build}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLOW_WERROR=ON -DQUILLOW_BENCH=ON
 cmake --build "$build" -j "$jobs"
 (cd "$build" && "${desktop[@]}" ctest --output-on-failure -j "$jobs")
+# The Debian package made from that build, installed and used as a user would, then removed again.
+"$root/tests/package/run.sh" --from "$build"
 
 if [[ ${QUILLOW_SANITIZE_STAGE:-1} != 0 ]]; then
   asan=${QUILLOW_ASAN_DIR:-$root/build-asan}

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 
 #include "hostapp/installer.h"
@@ -70,6 +71,15 @@ class EndToEnd : public QObject {
       for (QAction* a : three) QVERIFY(!a->icon().isNull());
       QCOMPARE(w.store().read(kSection, "FirstUse"), std::string("False"));
 
+      // With no document open, the document area says what Quillow is and how to begin.
+      QTextBrowser* start = w.startPage();
+      QVERIFY(start->isVisible());
+      const QString page = start->toPlainText();
+      for (const char* words : {"touch-typing tutor", "Click the keyboard button to start practising.", "Esc", "Alt",
+                                "Enter", "Backspace", "options button (second", "(third on the toolbar) opens the typing guide"}) {
+        QVERIFY2(page.contains(QLatin1String(words)), words);
+      }
+
       // The practice keyboard: a drill counts four attempts for "asdf"; Alt shows them; Esc closes.
       bool keysSeen = false, statsSeen = false;
       QString session;
@@ -108,6 +118,10 @@ class EndToEnd : public QObject {
       QCOMPARE(w.documentArea()->subWindowList().size(), 1);
       QCOMPARE(w.documentArea()->subWindowList()[0]->windowTitle(), QString("qlguide.doc (Read-Only)"));
       QVERIFY(w.recentFiles().isEmpty());
+      QVERIFY(!start->isVisible());
+      // Closing the last document brings the start page back.
+      w.documentArea()->subWindowList()[0]->close();
+      QTRY_VERIFY(start->isVisible());
 
       // The user moves the toolbar to the bottom; quitting stores where it is.
       w.addToolBar(Qt::BottomToolBarArea, bar);
@@ -138,6 +152,9 @@ class EndToEnd : public QObject {
     QCOMPARE(again.application().addInCount(), std::optional<int>(0));
     QVERIFY(again.addIns().connected().empty());
     QVERIFY(!again.store().subkeys(kAddInsKey).contains("Quillow.desQuillow"));
+    // The start page no longer points at a toolbar that is gone.
+    QVERIFY(again.startPage()->toPlainText().contains("The Quillow toolbar is not loaded."));
+    QVERIFY(!again.startPage()->toPlainText().contains("Click the keyboard button"));
   }
 };
 

@@ -452,6 +452,9 @@ class HostAppTest : public QObject {
       QVERIFY(!w.removeAddIn("Test.Recorder"));
       QVERIFY(w.addIns().connected().empty());
       QVERIFY(!w.store().subkeys(kAddInsKey).contains("Test.Recorder"));
+      // Remembered, so that an installer does not bring it back unasked.
+      QVERIFY(w.store().subkeys(kRemovedAddInsKey).contains("Test.Recorder"));
+      QVERIFY(!w.store().read(std::string(kRemovedAddInsKey) + "\\Test.Recorder", "Removed").empty());
     }  // closing now disconnects nobody a second time
     QCOMPARE(p.events(), std::string("connect:Test.Recorder;startup;disconnect:1;"));
     HostWindow again(p.host());
