@@ -87,7 +87,8 @@ int install(int argc, char** argv) {
                             : bundle ? bundle->library : QStringLiteral(QUILLOW_BUILD_LIBRARY);
   request.dataFolder = data ? platform::qtFileName(absolutePath(*data))
                             : bundle ? bundle->dataFolder : QStringLiteral(QUILLOW_SOURCE_DATA);
-  request.addInFolder = addInFolderForQt(to ? absolutePath(*to) : defaultAddInFolder());
+  const QByteArray folder = to ? absolutePath(*to) : defaultAddInFolder();
+  request.addInFolder = addInFolderForQt(folder);
 
   const HostProfile profile = HostProfile::fromEnvironment();
   SettingsStore store(profile.settingsFile());

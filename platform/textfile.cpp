@@ -65,7 +65,10 @@ bool rewriteInPlace(const std::string& target, std::string_view content) {
   if (content.size() > old.size()) {
     const int err = ::posix_fallocate(fd, 0, static_cast<off_t>(content.size()));
     if (err != 0 && err != EOPNOTSUPP && err != EINVAL) {
-      ::ftruncate(fd, static_cast<off_t>(old.size()));
+      // Give back whatever part of the reservation was made; the old bytes were never touched.
+      if (::ftruncate(fd, static_cast<off_t>(old.size())) != 0) {
+        // nothing more can be done: the file still begins with its old content
+      }
       ::close(fd);
       return false;
     }
