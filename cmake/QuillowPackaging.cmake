@@ -1,14 +1,11 @@
 # The Debian package: `cpack -G DEB` in a build folder (scripts/package.sh makes one).
 #
-# Dependencies are read from the binaries (dpkg-shlibdeps): Qt Widgets and Multimedia, and through
-# libqt6multimedia6 the PulseAudio client library. Besides those the package needs:
+# Dependencies are read from the binaries (dpkg-shlibdeps): Qt Widgets and the PulseAudio client
+# library, which plays the key clicks. Besides those the package needs:
 #   - the fonts that stand in for the designed faces (the practice keyboard is laid out for their
 #     metrics): fonts-liberation2, fonts-dejavu-core;
-#   - a sound server for the key clicks; any desktop has one, so it is only recommended;
-#   - GStreamer's base and good plugins, recommended: Qt 6.4 Multimedia on Debian uses GStreamer as
-#     its media backend and builds its media pipelines from these elements. The key clicks are WAV
-#     files decoded without GStreamer and played through the PulseAudio client library, so the
-#     tutor works without them; they are there for anything Qt Multimedia plays through its backend.
+#   - a sound server for the key clicks; any desktop has one, so it is only recommended. The clicks
+#     are WAV files decoded by the add-in itself, so no media framework is needed.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillow)
 set(CPACK_PACKAGE_VENDOR Lakemoor)
@@ -34,7 +31,7 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.lakemoor.example/quillow)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "pulseaudio | pipewire-pulse, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
+    "pulseaudio | pipewire-pulse")
 # CPack installs without building the tests and benchmarks first: scripts/package.sh builds what the
 # package holds before it packages.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)

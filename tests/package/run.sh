@@ -70,8 +70,8 @@ trap cleanup EXIT
 check "lintian finds nothing left to say" \
   bash -c 'out=$(lintian --fail-on error,warning,info --display-info "$1" 2>&1); status=$?
            out=$(grep -v "running with root privileges" <<<"$out" || true); echo "$out"; [[ $status -eq 0 && -z $out ]]' _ "$deb"
-check "the package depends on Qt, the fonts and the recommended sound parts" \
-  bash -c 'f=$(dpkg-deb -f "$1" Depends Recommends); echo "$f"; for p in libqt6widgets6 libqt6multimedia6 fonts-liberation2 fonts-dejavu-core gstreamer1.0-plugins-good; do grep -q "$p" <<<"$f" || exit 1; done' _ "$deb"
+check "the package depends on Qt, PulseAudio's client library, the fonts and recommends a sound server" \
+  bash -c 'f=$(dpkg-deb -f "$1" Depends Recommends); echo "$f"; for p in libqt6widgets6 libpulse0 fonts-liberation2 fonts-dejavu-core pulseaudio; do grep -q "$p" <<<"$f" || exit 1; done' _ "$deb"
 
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "$deb" >"$artifacts/apt.log" 2>&1 || {
   cat "$artifacts/apt.log"
