@@ -1,5 +1,7 @@
 #include "engine/finger_guide.h"
 
+#include "engine/practice.h"
+
 // One hand and one finger, joined by " » ". A shifted symbol names the finger on the symbol first,
 // then the other hand's little finger that holds Shift.
 #define QL_HAND_LEFT "Left hand \xBB "
@@ -61,5 +63,7 @@ void buildFingerGuide(SessionState& state) {
     state.fingerText[static_cast<std::size_t>(k)] = kFingerTexts[static_cast<std::size_t>(k)];
   }
 }
+
+void Practice::BuildFingerGuide() { buildFingerGuide(state_); }
 
 }  // namespace quillow

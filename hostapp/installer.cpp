@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "engine/lists.h"
 #include "host/des_quillow.h"
 #include "platform/qt/file_names.h"
 #include "platform/textfile.h"
@@ -59,7 +60,9 @@ bool isTemplate(const QString& path) {
 
 QStringList shippedDataFiles() {
   QStringList files;
-  for (int list = 11; list <= 21; ++list) files << QStringLiteral("list%1.txt").arg(list);
+  for (int list = kFirstTextList; list < kCustomTextList; ++list) {
+    files << QStringLiteral("list%1.txt").arg(list);
+  }
   files << QStringLiteral("keyclick.wav") << QStringLiteral("missedclick.wav") << QStringLiteral("qlguide.doc");
   return files;
 }
