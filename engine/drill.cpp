@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/key_layout.h"
+
 namespace quillow {
 namespace {
 
@@ -37,46 +39,40 @@ bool drawable(const DrillSet& set, int k) {
                       [k](const KeyRange& r) { return k >= r.from && k <= r.to; });
 }
 
-// Keys on the right-hand edge of the keyboard: their hint box ends near the key instead of starting
-// beside it, so that it stays inside the keyboard.
-bool hintToTheLeft(int k) {
-  return k == 8 || k == 11 || (k >= 42 && k <= 46) || (k >= 48 && k <= 57) || (k >= 66 && k <= 70) ||
-         k == 72;
-}
+// What judging and colouring need of key-table entry k, gathered once from the keyboard's rows.
+struct KeyFacts {
+  KeyIndex cap = 0;           // the key cap that holds the symbol of k; 0 when k is a key of its own
+  KeyIndex shiftLabel = 0;    // the Shift label a touch typist holds for k, or 0
+  bool hintToTheLeft = false;
+  double hintDrop = keyboard::kHintDrop;
+};
 
-// The Shift label a touch typist holds for the symbol on key k, or 0.
-int shiftFor(int k) {
-  if ((k >= 48 && k <= 50) || (k >= 53 && k <= 57) || (k >= 64 && k <= 70)) return kLeftShift;
-  if (k >= 58 && k <= 63) return kRightShift;
+constexpr KeyIndex keyOfElement(std::string_view name) {
+  for (const keyboard::LayoutElement& e : keyboard::kKeyboardLayout) {
+    if (e.name == name) return e.key;
+  }
   return 0;
 }
 
-// The key cap that holds the symbol of key k, or 0 when k is a key of its own.
-int containerOf(int k) {
-  switch (k) {
-    case 8: case 53: return 94;
-    case 30: case 48: return 75;
-    case 31: case 49: return 88;
-    case 32: case 59: return 84;
-    case 33: case 60: return 79;
-    case 34: case 61: return 91;
-    case 35: case 62: return 83;
-    case 36: case 63: return 87;
-    case 37: case 64: return 81;
-    case 38: case 65: return 76;
-    case 39: case 66: return 78;
-    case 40: case 67: return 85;
-    case 41: case 68: return 92;
-    case 42: case 57: return 89;
-    case 43: case 54: return 77;
-    case 44: case 55: return 86;
-    case 45: case 56: return 93;
-    case 46: case 50: return 80;
-    case 47: case 58: return 95;
-    case 51: case 69: return 96;
-    case 52: case 70: return 90;
-    default: return 0;
+constexpr std::array<KeyFacts, kKeyTableSize + 1> gatherKeyFacts() {
+  std::array<KeyFacts, kKeyTableSize + 1> facts{};
+  for (int k = 1; k <= kKeyTableSize; ++k) {
+    const keyboard::LayoutElement& e = *keyboard::keyElement(k);
+    KeyFacts& f = facts[static_cast<std::size_t>(k)];
+    if (!e.container.empty()) f.cap = keyOfElement(e.container);
+    if (e.shift == keyboard::ShiftSide::Left) f.shiftLabel = kLeftShift;
+    if (e.shift == keyboard::ShiftSide::Right) f.shiftLabel = kRightShift;
+    f.hintToTheLeft = e.hintSide == keyboard::HintSide::Left;
+    f.hintDrop = e.hintDrop;
   }
+  return facts;
+}
+
+constexpr std::array<KeyFacts, kKeyTableSize + 1> kKeyFacts = gatherKeyFacts();
+
+// Entries outside the table have no facts: no cap, no Shift, the hint on the right.
+const KeyFacts& factsOf(int k) {
+  return kKeyFacts[k >= 1 && k <= kKeyTableSize ? static_cast<std::size_t>(k) : 0];
 }
 
 // The colours a caption may take; others are ignored, so a caller cannot paint a caption
@@ -121,7 +117,7 @@ void Practice::ChooseNextKey(int list) {
 
   // The hint box is filled and placed whether or not it is shown, so that switching help on shows
   // it beside the current target at once.
-  if (label) view_.setHintTop(label->top() + ((key >= 30 && key <= 41) ? 4 : 14));
+  if (label) view_.setHintTop(label->top() + factsOf(key).hintDrop);
   if (key >= 0 && key <= kTypingKeys) {
     hint_.assign(state_.fingerText[static_cast<std::size_t>(key)]);
     hint_.append("   ");
@@ -129,7 +125,7 @@ void Practice::ChooseNextKey(int list) {
   }
   if (label) {
     // The box sizes itself to its text, so its width is read only now.
-    view_.setHintLeft(hintToTheLeft(key) ? label->left() - (view_.hintWidth() - 22) : label->left() + 14);
+    view_.setHintLeft(factsOf(key).hintToTheLeft ? label->left() - (view_.hintWidth() - 22) : label->left() + 14);
   }
 
   SetKeyForeColor(key, colors::kYellow);
@@ -139,11 +135,11 @@ void Practice::ChooseNextKey(int list) {
 void Practice::SetKeyForeColor(int key, OleColor color) {
   if (captionColor(color)) module_.keyTable.setForeColor(key, color);
   // The Shift label goes with the key being worked on, whatever key the caller names.
-  if (const int shift = shiftFor(state_.currentKey)) module_.keyTable.setForeColor(shift, color);
+  if (const int shift = factsOf(state_.currentKey).shiftLabel) module_.keyTable.setForeColor(shift, color);
 }
 
 void Practice::SetKeyBackColor(int key, OleColor color) {
-  const int container = containerOf(key);
+  const int container = factsOf(key).cap;
   module_.keyTable.setBackColor(container ? container : key, color);
 }
 

@@ -14,8 +14,8 @@
 class QPainter;
 
 #include "engine/colors.h"
+#include "engine/key_layout.h"
 #include "engine/keytable.h"
-#include "keyboard/layout.h"
 
 namespace quillow {
 
