@@ -86,7 +86,9 @@ struct LayoutElement {
     e.finger = f;
     return e;
   }
-  constexpr LayoutElement entry(KeyIndex k, std::string_view t) const { return typing(k, t, Finger::None); }
+  constexpr LayoutElement entry(KeyIndex k, std::string_view t) const {
+    return typing(k, t, Finger::None);
+  }
   constexpr LayoutElement shifted(ShiftSide side) const {
     LayoutElement e = *this;
     e.shift = side;
@@ -129,7 +131,8 @@ constexpr double kKey = 25.00;  // side of a letter key, a container and a funct
 
 constexpr LayoutElement letter(std::string_view name, std::string_view caption, double left, double top) {
   return {name, ElementKind::LetterKey, left, top, kKey, kKey, caption, "Arial", 11.25, true,
-          Alignment::Left, true, kBlack, kButtonText, kButtonFace, false, kKeyLayer, {}, 0, {}, Finger::None, ShiftSide::None, HintSide::Right, kHintDrop};
+          Alignment::Left, true, kBlack, kButtonText, kButtonFace, false, kKeyLayer, {},
+          0, {}, Finger::None, ShiftSide::None, HintSide::Right, kHintDrop};
 }
 
 // Named keys: Arial 8.25 regular on button face unless told otherwise.
@@ -138,29 +141,34 @@ constexpr LayoutElement named(std::string_view name, std::string_view caption, d
                               Alignment align = Alignment::Left, std::string_view font = "Arial",
                               double size = 8.25) {
   return {name, ElementKind::NamedKey, left, top, width, kKey, caption, font, size, bold,
-          align, true, kBlack, kButtonText, back, false, kKeyLayer, {}, 0, {}, Finger::None, ShiftSide::None, HintSide::Right, kHintDrop};
+          align, true, kBlack, kButtonText, back, false, kKeyLayer, {},
+          0, {}, Finger::None, ShiftSide::None, HintSide::Right, kHintDrop};
 }
 
 constexpr LayoutElement function(std::string_view name, std::string_view caption, double left) {
   return {name, ElementKind::FunctionKey, left, 6.01, kKey, kKey, caption, "Arial", 8.25, false,
-          Alignment::Left, true, kBlack, kButtonText, kInactiveTitleBar, false, kKeyLayer, {}, 0, {}, Finger::None, ShiftSide::None, HintSide::Right, kHintDrop};
+          Alignment::Left, true, kBlack, kButtonText, kInactiveTitleBar, false, kKeyLayer, {},
+          0, {}, Finger::None, ShiftSide::None, HintSide::Right, kHintDrop};
 }
 
 constexpr LayoutElement container(std::string_view name, double left, double top, double width = kKey) {
   return {name, ElementKind::Container, left, top, width, kKey, {}, "Arial", 8.25, false,
-          Alignment::Left, true, kBlack, kButtonText, kButtonFace, false, kKeyLayer, {}, 0, {}, Finger::None, ShiftSide::None, HintSide::Right, kHintDrop};
+          Alignment::Left, true, kBlack, kButtonText, kButtonFace, false, kKeyLayer, {},
+          0, {}, Finger::None, ShiftSide::None, HintSide::Right, kHintDrop};
 }
 
 constexpr LayoutElement symbol(std::string_view name, std::string_view on, std::string_view caption,
                                double left, double top, double width, double height,
                                std::string_view font, double size) {
   return {name, ElementKind::Symbol, left, top, width, height, caption, font, size, true,
-          Alignment::Left, false, kBlack, kButtonText, kButtonFace, true, kSymbolLayer, on, 0, {}, Finger::None, ShiftSide::None, HintSide::Right, kHintDrop};
+          Alignment::Left, false, kBlack, kButtonText, kButtonFace, true, kSymbolLayer, on,
+          0, {}, Finger::None, ShiftSide::None, HintSide::Right, kHintDrop};
 }
 
 constexpr LayoutElement hatch(std::string_view name, double left) {
   return {name, ElementKind::Hatch, left, 107.01, 6.01, 0.99, {}, "Arial", 8.25, false,
-          Alignment::Left, true, kBlack, kButtonText, colors::kGrey, false, kHatchLayer, {}, 0, {}, Finger::None, ShiftSide::None, HintSide::Right, kHintDrop};
+          Alignment::Left, true, kBlack, kButtonText, colors::kGrey, false, kHatchLayer, {},
+          0, {}, Finger::None, ShiftSide::None, HintSide::Right, kHintDrop};
 }
 
 constexpr double kTopRow = 60.52, kTopCaps = 60.49;
@@ -189,7 +197,8 @@ inline constexpr std::array<LayoutElement, kElementCount> kTable = {{
     function("lblF11", " F11", 290.01),
     function("lblF12", " F12", 315.01),
     {"lblEmpty", ElementKind::BlankKey, 345.00, 7.00, 39.00, 22.99, {}, "Arial", 8.25, false,
-     Alignment::Left, false, kBlack, kButtonText, kInactiveTitleBar, false, kKeyLayer, {}, 0, {}, Finger::None, ShiftSide::None, HintSide::Right, kHintDrop},
+     Alignment::Left, false, kBlack, kButtonText, kInactiveTitleBar, false, kKeyLayer, {},
+     0, {}, Finger::None, ShiftSide::None, HintSide::Right, kHintDrop},
 
     // Number row: the key caps of the digits and Backspace.
     container("lblTildaAndTik", 6.01, kNumberRow).entry(95, "115;115"),
@@ -355,7 +364,8 @@ inline constexpr std::array<LayoutElement, kElementCount> kTable = {{
 
     // The finger hint: sizes itself to its text at run time; this is its design rectangle.
     {"lblHelp", ElementKind::HintBox, 353.99, 11.99, 11.25, 15.00, {}, "Tahoma", 8.25, false,
-     Alignment::Left, true, colors::kAppWorkspace, kButtonText, kHintBack, false, kHintLayer, {}, 0, {}, Finger::None, ShiftSide::None, HintSide::Right, kHintDrop},
+     Alignment::Left, true, colors::kAppWorkspace, kButtonText, kHintBack, false, kHintLayer, {},
+     0, {}, Finger::None, ShiftSide::None, HintSide::Right, kHintDrop},
 }};
 
 }  // namespace rows

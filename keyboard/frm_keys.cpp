@@ -137,7 +137,7 @@ void frmKeys::buildKeyboard() {
       elements_.emplace(std::string(e.name), hint_);
       continue;
     }
-    auto* label = new KeyLabelWidget(e, std::string(e.tag), kKeysZoom, frame_);
+    auto* label = new KeyLabelWidget(e, kKeysZoom, frame_);
     elements_.emplace(std::string(e.name), label);
     keys_.emplace(std::string(e.name), label);
   }
