@@ -22,15 +22,15 @@ struct DrillSet {
 constexpr KeyRange kNone{1, 0};
 constexpr std::array<DrillSet, kLastDrillList> kDrills = {{
     {8, 1, {kNone, kNone}},
-    {12, 1, {{{11, 11}, kNone}}},
-    {22, 1, {{{11, 11}, kNone}}},
-    {31, 1, {{{11, 11}, {13, 22}}}},
-    {31, 1, {{{11, 11}, kNone}}},
+    {12, 1, {{{kEnterKey, kEnterKey}, kNone}}},
+    {22, 1, {{{kEnterKey, kEnterKey}, kNone}}},
+    {31, 1, {{{kEnterKey, kEnterKey}, {13, 22}}}},
+    {31, 1, {{{kEnterKey, kEnterKey}, kNone}}},
     {10, 32, {kNone, kNone}},
     {37, 32, {{{42, 58}, kNone}}},
     {41, 1, {kNone, kNone}},
     {31, 42, {kNone, kNone}},
-    {72, 1, {{{11, 11}, {71, 72}}}},
+    {72, 1, {{{kEnterKey, kEnterKey}, {kTabKey, kBackspaceKey}}}},
 }};
 
 bool drawable(const DrillSet& set, int k) {

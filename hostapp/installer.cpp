@@ -14,6 +14,7 @@
 #include "platform/textfile.h"
 #include "hostapp/addins.h"
 #include "hostapp/templates.h"
+#include "settings/custom_text.h"
 #include "settings/options.h"
 
 namespace quillow::hostapp {
@@ -67,7 +68,9 @@ QStringList shippedDataFiles() {
   return files;
 }
 
-QStringList userDataFiles() { return {QStringLiteral("list22.txt"), QStringLiteral("list23.txt")}; }
+QStringList userDataFiles() {
+  return {QString::fromLatin1(kCustomTextFile), QString::fromLatin1(kCustomKeysFile)};
+}
 
 InstallReport installQuillow(const InstallRequest& request, SettingsStore& store) {
   InstallReport report;
