@@ -1,65 +1,87 @@
+// Which hand and finger strike each typing key, as the texts of the drill's hint box. The fingers
+// and Shift sides are the keyboard's (engine/key_layout.h); this file only words them.
 #include "engine/finger_guide.h"
+
+#include <string_view>
+
+#include "engine/key_layout.h"
+#include "engine/practice.h"
+
+namespace quillow {
+namespace {
+
+using keyboard::Finger;
+
+constexpr std::string_view handOf(Finger f) {
+  return f >= Finger::RightIndex ? "Right hand \xBB " : "Left hand \xBB ";
+}
+
+constexpr std::string_view nameOf(Finger f) {
+  switch (f) {
+    case Finger::LeftPinky: case Finger::RightPinky: return "pinky finger";
+    case Finger::LeftRing: case Finger::RightRing: return "ring finger";
+    case Finger::LeftMiddle: case Finger::RightMiddle: return "middle finger";
+    case Finger::LeftIndex: case Finger::RightIndex: return "index finger";
+    case Finger::RightThumb: return "thumb";
+    case Finger::None: break;
+  }
+  return {};
+}
+
+// Room for the longest hint, "Right hand » middle finger & Left hand » pinky finger", and its end.
+constexpr std::size_t kTextRoom = 64;
+using Text = std::array<char, kTextRoom>;
+
+constexpr void append(Text& text, std::size_t& at, std::string_view part) {
+  for (const char c : part) text[at++] = c;
+}
 
 // One hand and one finger, joined by " » ". A shifted symbol names the finger on the symbol first,
 // then the other hand's little finger that holds Shift.
-#define QL_HAND_LEFT "Left hand \xBB "
-#define QL_HAND_RIGHT "Right hand \xBB "
-#define LP QL_HAND_LEFT "pinky finger"
-#define LR QL_HAND_LEFT "ring finger"
-#define LM QL_HAND_LEFT "middle finger"
-#define LI QL_HAND_LEFT "index finger"
-#define RI QL_HAND_RIGHT "index finger"
-#define RM QL_HAND_RIGHT "middle finger"
-#define RR QL_HAND_RIGHT "ring finger"
-#define RP QL_HAND_RIGHT "pinky finger"
-#define RT QL_HAND_RIGHT "thumb"
-#define WITH " & "
+constexpr std::array<Text, kTypingKeys + 1> wordedHints() {
+  std::array<Text, kTypingKeys + 1> texts{};
+  for (int k = 1; k <= kTypingKeys; ++k) {
+    const keyboard::LayoutElement& e = *keyboard::keyElement(k);
+    Text& text = texts[static_cast<std::size_t>(k)];
+    std::size_t at = 0;
+    append(text, at, handOf(e.finger));
+    append(text, at, nameOf(e.finger));
+    if (e.shift != keyboard::ShiftSide::None) {
+      const Finger holder = e.shift == keyboard::ShiftSide::Left ? Finger::LeftPinky : Finger::RightPinky;
+      append(text, at, " & ");
+      append(text, at, handOf(holder));
+      append(text, at, nameOf(holder));
+    }
+  }
+  return texts;
+}
 
-namespace quillow {
+constexpr std::array<Text, kTypingKeys + 1> kHints = wordedHints();
 
-const std::array<const char*, kTypingKeys + 1> kFingerTexts = {{
-    "",
-    // 1..8: A S D F J K L ;
-    LP, LR, LM, LI, RI, RM, RR, RP,
-    // 9..12: G H Enter Space
-    LI, RI, RP, RT,
-    // 13..22: Q W E R T Y U I O P
-    LP, LR, LM, LI, LI, RI, RI, RM, RR, RP,
-    // 23..31: Z X C V B N M , .
-    LP, LR, LM, LI, LI, RI, RI, RM, RR,
-    // 32..41: 1 2 3 4 5 6 7 8 9 0
-    LP, LR, LM, LI, LI, RI, RI, RM, RR, RP,
-    // 42..47: \ ' [ ] / `
-    RP, RP, RP, RP, RP, LP,
-    // 48..52: < > ? - =
-    RM WITH LP, RR WITH LP, RP WITH LP, RP, RP,
-    // 53..57: : " { } |
-    RP WITH LP, RP WITH LP, RP WITH LP, RP WITH LP, RP WITH LP,
-    // 58..63: ~ ! @ # $ %
-    LP WITH RP, LP WITH RP, LR WITH RP, LM WITH RP, LI WITH RP, LI WITH RP,
-    // 64..70: ^ & * ( ) _ +
-    RI WITH LP, RI WITH LP, RM WITH LP, RR WITH LP, RP WITH LP, RP WITH LP, RP WITH LP,
-    // 71, 72: Tab Backspace
-    LP, RP,
-}};
+constexpr std::array<const char*, kTypingKeys + 1> hintPointers() {
+  std::array<const char*, kTypingKeys + 1> pointers{};
+  for (std::size_t k = 0; k < kHints.size(); ++k) pointers[k] = kHints[k].data();
+  return pointers;
+}
 
-#undef QL_HAND_LEFT
-#undef QL_HAND_RIGHT
-#undef LP
-#undef LR
-#undef LM
-#undef LI
-#undef RI
-#undef RM
-#undef RR
-#undef RP
-#undef RT
-#undef WITH
+constexpr bool hintsFit() {
+  for (const Text& text : kHints) {
+    if (text.back() != '\0') return false;
+  }
+  return true;
+}
+static_assert(hintsFit(), "a finger hint outgrew its room");
+
+}  // namespace
+
+const std::array<const char*, kTypingKeys + 1> kFingerTexts = hintPointers();
 
 void buildFingerGuide(SessionState& state) {
   for (int k = 1; k <= kTypingKeys; ++k) {
     state.fingerText[static_cast<std::size_t>(k)] = kFingerTexts[static_cast<std::size_t>(k)];
   }
 }
+
+void Practice::BuildFingerGuide() { buildFingerGuide(state_); }
 
 }  // namespace quillow

@@ -2,54 +2,26 @@
 
 #include <charconv>
 
+#include "engine/key_layout.h"
+
 namespace quillow {
 
-const std::array<KeyTableEntry, kKeyTableSize> kKeyTableEntries = {{
-    // Home keys, G and H, Enter and the space bar.
-    {"lblA", "97;97"}, {"lblS", "115;115"}, {"lblD", "100;100"}, {"lblF", "102;102"},
-    {"lblJ", "106;106"}, {"lblK", "107;107"}, {"lblL", "108;108"}, {"lblSemi", "59;58"},
-    {"lblG", "103;103"}, {"lblH", "104;104"}, {"lblEnter", "13;13"}, {"lblSpacebar", "32;32"},
-    // Top row.
-    {"lblQ", "113;113"}, {"lblW", "119;119"}, {"lblE", "101;101"}, {"lblR", "114;114"},
-    {"lblT", "116;116"}, {"lblY", "121;121"}, {"lblU", "117;117"}, {"lblI", "105;105"},
-    {"lblO", "111;111"}, {"lblP", "112;112"},
-    // Bottom row, comma and period.
-    {"lblZ", "122;122"}, {"lblX", "120;120"}, {"lblC", "99;99"}, {"lblV", "118;118"},
-    {"lblB", "98;98"}, {"lblN", "110;110"}, {"lblM", "109;109"}, {"lblComma", "44;60"},
-    {"lblPeriod", "46;62"},
-    // Digits.
-    {"lbl1", "49;33"}, {"lbl2", "50;64"}, {"lbl3", "51;35"}, {"lbl4", "52;36"},
-    {"lbl5", "53;37"}, {"lbl6", "54;94"}, {"lbl7", "55;38"}, {"lbl8", "56;42"},
-    {"lbl9", "57;40"}, {"lbl0", "48;41"},
-    // Unshifted punctuation, with < > ?.
-    {"lblFSlash", "92;124"}, {"lblApostrophe", "39;34"}, {"lblLBracket", "91;123"},
-    {"lblRBracket", "93;125"}, {"lblBSlash", "47;63"}, {"lblTik", "96;126"},
-    {"lblLessThen", "60;44"}, {"lblGreaterThen", "62;46"}, {"lblQuestion", "63;47"},
-    {"lblShortDash", "45;95"}, {"lblEqual", "61;43"},
-    // Shifted symbols.
-    {"lblColon", "58;59"}, {"lblQuote", "34;39"}, {"lblLCurly", "123;91"},
-    {"lblRCurly", "125;93"}, {"lblPipe", "124;92"}, {"lblTilda", "126;96"},
-    {"lblExclamation", "33;49"}, {"lblAt", "64;50"}, {"lblPound", "35;51"},
-    {"lblDollar", "36;52"}, {"lblPercent", "37;53"}, {"lblCarrot", "94;54"},
-    {"lblAnd", "38;55"}, {"lblAsterik", "42;56"}, {"lblLParen", "40;57"},
-    {"lblRParen", "41;48"}, {"lblLongDash", "95;45"}, {"lblPlus", "43;61"},
-    // Tab and Backspace.
-    {"lblTab", "9;9"}, {"lblBack", "8;8"},
-    // The Shift labels.
-    {"lblShift1", "888"}, {"lblShift2", "888"},
-    // Key caps of the two-symbol keys; 82 repeats 75.
-    {"lblCommaAndLess", "115;115"}, {"lblAndAnd7", "115;115"},
-    {"lblApostropheAndQuote", "115;115"}, {"lblAsteriskAnd8", "115;115"},
-    {"lblAtAnd2", "115;115"}, {"lblBackAndQuestion", "115;115"},
-    {"lblCarrotAnd6", "115;115"}, {"lblCommaAndLess", "115;115"},
-    {"lblDollarAnd4", "115;115"}, {"lblExclamationAnd1", "115;115"},
-    {"lblLeftAnd9", "115;115"}, {"lblLeftBracketAndCurly", "115;115"},
-    {"lblPercentAnd5", "115;115"}, {"lblPeriodAndGreater", "115;115"},
-    {"lblPipeAndFoward", "115;115"}, {"lblPlusAndEquals", "115;115"},
-    {"lblPoundAnd3", "115;115"}, {"lblRightAnd0", "115;115"},
-    {"lblRightBracketAndCurly", "115;115"}, {"lblSemiAndColon", "115;115"},
-    {"lblTildaAndTik", "115;115"}, {"lblUnderAndDash", "115;115"},
-}};
+namespace {
+
+// The key table in entry order, gathered from the keyboard's rows.
+constexpr std::array<KeyTableEntry, kKeyTableSize> entriesOfTheLayout() {
+  std::array<KeyTableEntry, kKeyTableSize> entries{};
+  for (int k = 1; k <= kKeyTableSize; ++k) {
+    const keyboard::LayoutElement* e = keyboard::keyElement(k);
+    // The table's texts are literals, so their views end in a null character.
+    entries[static_cast<std::size_t>(k - 1)] = {e->name.data(), e->tag.data()};
+  }
+  return entries;
+}
+
+}  // namespace
+
+const std::array<KeyTableEntry, kKeyTableSize> kKeyTableEntries = entriesOfTheLayout();
 
 namespace {
 

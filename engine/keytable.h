@@ -45,7 +45,8 @@ struct KeyTableEntry {
   const char* label;
   const char* tag;
 };
-// Entries 1..96 at positions 0..95. Entry 82 names the same label as entry 75.
+// Entries 1..96 at positions 0..95, gathered from the keyboard's rows (engine/key_layout.h). Entry 82
+// names the same label as entry 75.
 extern const std::array<KeyTableEntry, kKeyTableSize> kKeyTableEntries;
 
 class KeyTable {

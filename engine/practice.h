@@ -1,7 +1,8 @@
 #pragma once
-// A practice session in the practice window: list set-up and line retrieval, key drills, text
-// judging, the finger guide and the window's key routing. Plain C++; the window calls it from its
-// event handlers and implements PracticeView.
+// A practice session in the practice window: list set-up and line retrieval (lists.cpp), key drills
+// (drill.cpp), text judging (text_judge.cpp), the finger guide (finger_guide.cpp) and the window's
+// life and key routing (practice.cpp). Plain C++; the window calls it from its event handlers and
+// implements PracticeView.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/keytable.h"
+#include "engine/lists.h"
 #include "engine/practice_view.h"
 #include "engine/services.h"
 #include "engine/session.h"
@@ -34,10 +36,6 @@ struct PracticeServices {
   RandomSource& random;
 };
 
-inline constexpr int kListCount = 23;
-inline constexpr int kLastDrillList = 10;
-// The names of lists 1..23 (cp1252), at positions 0..22.
-extern const std::array<const char*, kListCount> kListNames;
 
 // Texts the practice window shows.
 inline constexpr const char* kEndOfList = "<end of List>";

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/lists.h"
+
 namespace quillow {
 namespace {
 
@@ -110,7 +112,7 @@ StatisticsReport FillStatistics(const KeyStats& stats, int listNumber, const Key
   }
   const std::int64_t hits = attempts - misses;
 
-  if (listNumber < 11) {
+  if (listNumber < kFirstTextList) {
     report.session = std::to_string(attempts) + " keys practiced";
   } else {
     report.session = std::to_string(attempts) + " characters; " + words(attempts) + " words";
@@ -128,7 +130,7 @@ StatisticsReport FillStatistics(const KeyStats& stats, int listNumber, const Key
   } else {
     report.accuracy = formatPercent(static_cast<float>(static_cast<double>(hits) / static_cast<double>(attempts)));
   }
-  if (listNumber > 10) {
+  if (listNumber >= kFirstTextList) {
     const float minutes = static_cast<float>(static_cast<double>(seconds) / 60.0);
     if (minutes != 0.0f) {
       const double speed = (static_cast<double>(attempts) / 5.0) / minutes;

@@ -8,11 +8,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "engine/lists.h"
 #include "host/des_quillow.h"
 #include "platform/qt/file_names.h"
 #include "platform/textfile.h"
 #include "hostapp/addins.h"
 #include "hostapp/templates.h"
+#include "settings/custom_text.h"
 #include "settings/options.h"
 
 namespace quillow::hostapp {
@@ -62,12 +64,16 @@ QString quillowVersion() { return QString::fromLatin1(kVersion); }
 
 QStringList shippedDataFiles() {
   QStringList files;
-  for (int list = 11; list <= 21; ++list) files << QStringLiteral("list%1.txt").arg(list);
+  for (int list = kFirstTextList; list < kCustomTextList; ++list) {
+    files << QStringLiteral("list%1.txt").arg(list);
+  }
   files << QStringLiteral("keyclick.wav") << QStringLiteral("missedclick.wav") << QStringLiteral("qlguide.doc");
   return files;
 }
 
-QStringList userDataFiles() { return {QStringLiteral("list22.txt"), QStringLiteral("list23.txt")}; }
+QStringList userDataFiles() {
+  return {QString::fromLatin1(kCustomTextFile), QString::fromLatin1(kCustomKeysFile)};
+}
 
 InstallReport installQuillow(const InstallRequest& request, SettingsStore& store) {
   InstallReport report;

@@ -9,9 +9,9 @@
 #include <QSignalBlocker>
 
 #include "dialogs/form_changer.h"
+#include "engine/key_layout.h"
 #include "keyboard/frm_analyze2.h"
 #include "keyboard/key_widgets.h"
-#include "keyboard/layout.h"
 #include "platform/codepage.h"
 #include "platform/qt/event_waiter.h"
 #include "platform/qt/qt_colors.h"
@@ -29,19 +29,6 @@ constexpr OleColor kLinkColor = colors::rgb(0x80, 0x80, 0xFF);
 constexpr int kAltKeyCode = 18;
 
 QString fromCp1252(const std::string& text) { return QString::fromStdString(cp1252::toUtf8(text)); }
-
-// The tag of a keyboard element: the key table's for its 96 labels, "888" for the modifiers the
-// table leaves out, nothing for the rest.
-std::string tagFor(std::string_view name) {
-  for (const KeyTableEntry& entry : kKeyTableEntries) {
-    if (name == entry.label) return entry.tag;
-  }
-  if (name == "lblCapsLock" || name == "lblCtrl1" || name == "lblCtrl2" || name == "lblAlt1" ||
-      name == "lblAlt2") {
-    return "888";
-  }
-  return {};
-}
 
 }  // namespace
 
@@ -150,7 +137,7 @@ void frmKeys::buildKeyboard() {
       elements_.emplace(std::string(e.name), hint_);
       continue;
     }
-    auto* label = new KeyLabelWidget(e, tagFor(e.name), kKeysZoom, frame_);
+    auto* label = new KeyLabelWidget(e, kKeysZoom, frame_);
     elements_.emplace(std::string(e.name), label);
     keys_.emplace(std::string(e.name), label);
   }

@@ -253,9 +253,8 @@ void DesignLabel::drawDecoration(QPainter& painter, QPointF origin) const {
 
 // ---- KeyLabelWidget --------------------------------------------------------------------------------
 
-KeyLabelWidget::KeyLabelWidget(const keyboard::LayoutElement& e, std::string tag, double zoom,
-                               QWidget* parent)
-    : DesignLabel(parent), tag_(std::move(tag)), left_(e.left), top_(e.top), width_(e.width) {
+KeyLabelWidget::KeyLabelWidget(const keyboard::LayoutElement& e, double zoom, QWidget* parent)
+    : DesignLabel(parent), tag_(e.tag), left_(e.left), top_(e.top), width_(e.width) {
   setObjectName(QString::fromLatin1(e.name.data(), static_cast<int>(e.name.size())));
   setGeometry(designRect(e.left, e.top, e.width, e.height, zoom));
   setFont(windowFont(QString::fromLatin1(e.font.data(), static_cast<int>(e.font.size())), e.fontSize, e.bold, zoom));

@@ -14,8 +14,8 @@
 class QPainter;
 
 #include "engine/colors.h"
+#include "engine/key_layout.h"
 #include "engine/keytable.h"
-#include "keyboard/layout.h"
 
 namespace quillow {
 
@@ -88,10 +88,11 @@ class DesignLabel : public QLabel {
   Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignTop;
 };
 
-// A key label of the drawn keyboard as the engine reaches it through the KeyTable.
+// A key label of the drawn keyboard as the engine reaches it through the KeyTable; its tag is its
+// row's.
 class KeyLabelWidget final : public DesignLabel, public KeyLabel {
  public:
-  KeyLabelWidget(const keyboard::LayoutElement& element, std::string tag, double zoom, QWidget* parent);
+  KeyLabelWidget(const keyboard::LayoutElement& element, double zoom, QWidget* parent);
 
   const std::string& tag() const override { return tag_; }
   const std::string& caption() const override { return captionBytes(); }

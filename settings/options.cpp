@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "engine/lists.h"
 #include "platform/textfile.h"
 #include "settings/custom_text.h"
 
@@ -150,9 +151,9 @@ void COptions::OKBTheme(std::int16_t value) { write("Theme", std::to_string(valu
 void COptions::OUseHelp(bool value) { write("UseHelp", truthText(value)); }
 
 std::string COptions::bookmarkName(int list) {
-  // The custom keys (23) keep their own position too, so that a drill, which uses the empty name,
-  // no longer sends them back to their first line.
-  if (list < 11 || list > 23) return std::string();
+  // The custom keys keep their own position too, so that a drill, which uses the empty name, no
+  // longer sends them back to their first line.
+  if (list < kFirstTextList || list > kCustomKeysList) return std::string();
   return "BkmList" + std::to_string(list);
 }
 

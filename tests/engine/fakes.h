@@ -40,8 +40,8 @@ class FakeLabel final : public KeyLabel {
   OleColor fore_ = colors::kButtonText, back_ = colors::kButtonFace;
 };
 
-// The 96 labels of the key table with their designed tags, captions and positions (design points
-// inside the keyboard frame; the two-symbol key caps, which nothing positions against, sit at 0).
+// The labels of the key table with the tags, captions and rectangles of the keyboard's rows (design
+// points inside the keyboard frame).
 class FakeKeyboard {
  public:
   FakeKeyboard();

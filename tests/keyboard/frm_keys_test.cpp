@@ -12,11 +12,11 @@
 
 #include <memory>
 
+#include "engine/key_layout.h"
 #include "engine/practice.h"
 #include "keyboard/frm_analyze2.h"
 #include "keyboard/frm_keys.h"
 #include "keyboard/key_widgets.h"
-#include "keyboard/layout.h"
 #include "keys_rig.h"
 #include "platform/qt/units.h"
 #include "settings/options.h"

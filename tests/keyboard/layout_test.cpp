@@ -1,4 +1,4 @@
-#include "keyboard/layout.h"
+#include "engine/key_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +103,38 @@ TEST(KeyboardLayout, StackingPutsSymbolsHatchesAndHintOnTop) {
   EXPECT_GT(position("lblHatch1"), position("lblF"));
   EXPECT_GT(position("lblHatch2"), position("lblJ"));
   EXPECT_EQ(position("lblHelp"), static_cast<int>(layout.size()) - 1);
+}
+
+// A row's tag must produce the character its caption shows, and a symbol's partner is the other
+// symbol on the same key cap: a slip in one row would send the drill after the wrong key.
+TEST(KeyboardLayout, TagsAgreeWithCaptions) {
+  auto code = [](std::string_view tag, bool partner) {
+    const auto semi = tag.find(';');
+    return std::stoi(std::string(partner ? tag.substr(semi + 1) : tag.substr(0, semi)));
+  };
+  auto shown = [](const LayoutElement& e) {
+    const auto at = e.caption.find_first_not_of(' ');
+    return static_cast<unsigned char>(e.caption[at]);
+  };
+  int checked = 0;
+  for (const LayoutElement& e : keyboardLayout()) {
+    SCOPED_TRACE(std::string(e.name));
+    if (e.kind == ElementKind::LetterKey) {
+      EXPECT_EQ(code(e.tag, false), shown(e) - 'A' + 'a');
+      EXPECT_EQ(code(e.tag, true), shown(e) - 'A' + 'a');
+      ++checked;
+    } else if (e.kind == ElementKind::Symbol) {
+      EXPECT_EQ(code(e.tag, false), shown(e));
+      const LayoutElement* other = nullptr;
+      for (const LayoutElement& o : keyboardLayout()) {
+        if (o.kind == ElementKind::Symbol && o.container == e.container && o.name != e.name) other = &o;
+      }
+      ASSERT_NE(other, nullptr);
+      EXPECT_EQ(code(e.tag, true), shown(*other));
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 26 + 42);
 }
 
 }  // namespace
