@@ -9,6 +9,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-liberation2 fonts-dejavu-core
   xvfb icewm x11-utils pulseaudio pulseaudio-utils
+  libx11-dev libxtst-dev libxext-dev
 )
 
 missing=()
