@@ -471,17 +471,20 @@ std::string readFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-// Presets the practice list the keyboard opens on: the line after UseSound= is in the add-in's group.
+// Presets the practice list the keyboard opens on, at its first line. The store keeps the add-in's
+// values as "Software\\Norvale%20Software\\Quillow\\Name=value" under one group.
 void presetList(const std::string& settings, int list) {
   std::istringstream in(readFile(settings));
   std::ostringstream out;
   std::string line;
   bool placed = false;
+  const std::string section = "\\Quillow\\";
   while (std::getline(in, line)) {
-    if (line.rfind("CurrentList=", 0) == 0 || line.rfind("Bookmark", 0) == 0) continue;
+    const auto at = line.find(section + "UseSound=");
+    if (line.find(section + "CurrentList=") != std::string::npos || line.find(section + "BkmList") != std::string::npos) continue;
     out << line << '\n';
-    if (line.rfind("UseSound=", 0) == 0) {
-      out << "CurrentList=" << list << '\n';
+    if (at != std::string::npos) {
+      out << line.substr(0, at + section.size()) << "CurrentList=" << list << '\n';
       placed = true;
     }
   }

@@ -23,6 +23,18 @@ GOALS = [
     ("Peak resident memory, practice keyboard open", "bench_host", r"^BM_PeakMemory", "peak_rss_mb", 45, "MB"),
     ("SaveMyText of 190,000 characters", "bench_settings", r"^BM_SaveMyText/190000", "real", 5, "ms"),
     ("Reading a 2 MB list file", "bench_settings", r"^BM_ReadLines/2097152", "real", 20, "ms"),
+    ("Key to first changed pixel on Xvfb, drill, polled flat out: median", "keypix", r"^KeyToPixel/drill/flat_out$", "median_ms", 0.6, "ms"),
+    ("Key to first changed pixel on Xvfb, drill, polled flat out: p90", "keypix", r"^KeyToPixel/drill/flat_out$", "p90_ms", 1.2, "ms"),
+    ("Key to first changed pixel on Xvfb, drill, polled every 0.5 ms: median", "keypix", r"^KeyToPixel/drill/every_0.5ms$", "median_ms", 0.6, "ms"),
+    ("Key to first changed pixel on Xvfb, drill, polled every 0.5 ms: p90", "keypix", r"^KeyToPixel/drill/every_0.5ms$", "p90_ms", 1.2, "ms"),
+    ("Host CPU per keystroke on Xvfb, drill, pauses included", "keypix", r"^KeyToPixel/drill/every_0.5ms$", "cpu_ms_per_keystroke", 0.35, "ms"),
+    ("Host CPU while idle, practice keyboard open on a drill (ms per s)", "keypix", r"^HostIdle/drill$", "idle_cpu_ms_per_s", 0, "ms"),
+    ("Key to first changed pixel on Xvfb, text list, polled flat out: median", "keypix", r"^KeyToPixel/text/flat_out$", "median_ms", 0.6, "ms"),
+    ("Key to first changed pixel on Xvfb, text list, polled flat out: p90", "keypix", r"^KeyToPixel/text/flat_out$", "p90_ms", 1.2, "ms"),
+    ("Key to first changed pixel on Xvfb, text list, polled every 0.5 ms: median", "keypix", r"^KeyToPixel/text/every_0.5ms$", "median_ms", 0.6, "ms"),
+    ("Key to first changed pixel on Xvfb, text list, polled every 0.5 ms: p90", "keypix", r"^KeyToPixel/text/every_0.5ms$", "p90_ms", 1.2, "ms"),
+    ("Host CPU per keystroke on Xvfb, text list, pauses included", "keypix", r"^KeyToPixel/text/every_0.5ms$", "cpu_ms_per_keystroke", 0.35, "ms"),
+    ("Host CPU while idle, practice keyboard open on a text list (ms per s)", "keypix", r"^HostIdle/text$", "idle_cpu_ms_per_s", 0, "ms"),
 ]
 
 # (description, program, regex of the smaller run, regex of the run on twice the input)
