@@ -11,10 +11,12 @@
 //       A window of its own (in a child process, on its own connection) changes colour MS ms after
 //       each key and tells the tool when it sent each change. Exits 1 unless, for every delay and in
 //       both polling modes, the tool sees the changes within the tolerance (default 0.5 ms, median).
-//   keypix host --host BIN [--keys N] [--lists drill,text] [--json FILE] [--xtrace]
+//   keypix host --host BIN [--keys N] [--lists drill,text] [--json FILE] [--xtrace] [--keep DIR] [--no-sound]
 //       Installs the add-in in a fresh HOME and host profile, starts BIN, opens the practice keyboard
 //       from its toolbar on a drill and on a text list, measures each, and reports the host's CPU time
-//       per keystroke (feedback pauses included) and while idle.
+//       per keystroke (feedback pauses included) and while idle. The feedback sound is on, as a
+//       newcomer has it, unless --no-sound. --xtrace runs the host through xtrace (its log is kept in
+//       DIR); --keep DIR works in DIR and leaves it.
 //
 // Without DISPLAY, an Xvfb of its own is started (there is no window manager then: the tool gives
 // the practice window the keyboard focus itself).
@@ -24,6 +26,7 @@
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <dirent.h>
 #include <sys/ipc.h>
 #include <sys/select.h>
 #include <sys/shm.h>
@@ -42,11 +45,13 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -314,9 +319,9 @@ pid_t startXvfb() {
   return pid;
 }
 
-// utime + stime of a process, in milliseconds (the kernel counts in clock ticks).
-double cpuMs(pid_t pid) {
-  std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+// utime + stime from a /proc stat file, in milliseconds (the kernel counts in clock ticks).
+double cpuMsOf(const std::string& statFile) {
+  std::ifstream f(statFile);
   std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   const auto close = all.rfind(')');
   if (close == std::string::npos) return -1;
@@ -329,6 +334,26 @@ double cpuMs(pid_t pid) {
     if (i == 15) stime = std::stoull(field);
   }
   return static_cast<double>(utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+// The whole process: all its threads.
+double cpuMs(pid_t pid) { return cpuMsOf("/proc/" + std::to_string(pid) + "/stat"); }
+
+// CPU time of each thread of a process, by thread id, with the thread's name.
+std::vector<std::tuple<int, std::string, double>> threadCpuMs(pid_t pid) {
+  std::vector<std::tuple<int, std::string, double>> result;
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(tasks.c_str()), closedir);
+  if (!dir) return result;
+  while (const dirent* e = readdir(dir.get())) {
+    if (e->d_name[0] == '.') continue;
+    const int tid = std::atoi(e->d_name);
+    std::ifstream comm(tasks + "/" + e->d_name + "/comm");
+    std::string name;
+    std::getline(comm, name);
+    result.emplace_back(tid, name, cpuMsOf(tasks + "/" + e->d_name + "/stat"));
+  }
+  return result;
 }
 
 // ---- The self-test window -----------------------------------------------------------------------------
@@ -476,9 +501,9 @@ std::string readFile(const std::string& path) {
   return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-// Presets the practice list the keyboard opens on, at its first line. The store keeps the add-in's
+// Presets the practice list the keyboard opens on, at its first line, and the feedback sound. The store keeps the add-in's
 // values as "Software\\Norvale%20Software\\Quillow\\Name=value" under one group.
-void presetList(const std::string& settings, int list) {
+void presetList(const std::string& settings, int list, bool sound) {
   std::istringstream in(readFile(settings));
   std::ostringstream out;
   std::string line;
@@ -487,10 +512,12 @@ void presetList(const std::string& settings, int list) {
   while (std::getline(in, line)) {
     const auto at = line.find(section + "UseSound=");
     if (line.find(section + "CurrentList=") != std::string::npos || line.find(section + "BkmList") != std::string::npos) continue;
-    out << line << '\n';
     if (at != std::string::npos) {
-      out << line.substr(0, at + section.size()) << "CurrentList=" << list << '\n';
+      const std::string prefix = line.substr(0, at + section.size());
+      out << prefix << "UseSound=" << (sound ? "True" : "False") << '\n' << prefix << "CurrentList=" << list << '\n';
       placed = true;
+    } else {
+      out << line << '\n';
     }
   }
   if (!placed) fail("no add-in settings in " + settings);
@@ -604,8 +631,15 @@ void measureHost(const std::string& host, const std::string& list, int keys, con
   // Idle: the window open, nothing happening.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const double idle0 = cpuMs(pid);
+  const auto threads0 = threadCpuMs(pid);
   std::this_thread::sleep_for(std::chrono::seconds(5));
   result.idleCpuMsPerS.push_back({list, (cpuMs(pid) - idle0) / 5.0});
+  // Which threads woke while idle: the place to look when the figure is not 0.
+  for (const auto& [tid, name, ms] : threadCpuMs(pid)) {
+    for (const auto& [tid0, name0, ms0] : threads0) {
+      if (tid0 == tid && ms > ms0) std::printf("idle with the %s open: thread %d \"%s\" used %.0f ms in 5 s\n", list.c_str(), tid, name.c_str(), ms - ms0);
+    }
+  }
   stop();
   XCloseDisplay(dpy);
 }
@@ -645,7 +679,7 @@ void writeJson(const std::string& file, const HostRun& r) {
 }
 
 int hostBench(const std::string& host, int keys, const std::vector<std::string>& lists, const std::string& json, bool xtrace,
-              const std::string& keepDir) {
+              const std::string& keepDir, bool sound) {
   char tmpl[] = "/tmp/keypix.XXXXXX";
   const std::string dir = keepDir.empty() ? std::string(mkdtemp(tmpl)) : keepDir;
   if (dir.empty()) fail("no temporary folder");
@@ -656,7 +690,7 @@ int hostBench(const std::string& host, int keys, const std::vector<std::string>&
 
   HostRun result;
   for (const auto& list : lists) {
-    presetList(dir + "/profile/settings.ini", list == "text" ? 11 : 1);
+    presetList(dir + "/profile/settings.ini", list == "text" ? 11 : 1, sound);
     measureHost(host, list, keys, dir, xtrace, result);
   }
   std::printf("%-6s %-13s %5s %7s %9s %8s %8s %8s %10s\n", "list", "polled", "keys", "dropped", "median", "p90", "max",
@@ -677,7 +711,7 @@ int hostBench(const std::string& host, int keys, const std::vector<std::string>&
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: keypix selftest [--delay MS]... [--keys N] [--tolerance MS]\n"
-                         "       keypix host --host BIN [--keys N] [--lists drill,text] [--json FILE] [--xtrace] [--keep DIR]\n");
+                         "       keypix host --host BIN [--keys N] [--lists drill,text] [--json FILE] [--xtrace] [--keep DIR] [--no-sound]\n");
     return 2;
   }
   const std::string mode = argv[1];
@@ -687,6 +721,7 @@ int main(int argc, char** argv) {
   std::string host, json, keep;
   std::vector<std::string> lists = {"drill", "text"};
   bool xtrace = false;
+  bool sound = true;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     const auto next = [&]() -> std::string {
@@ -700,6 +735,7 @@ int main(int argc, char** argv) {
     else if (a == "--json") json = next();
     else if (a == "--keep") keep = next();
     else if (a == "--xtrace") xtrace = true;
+    else if (a == "--no-sound") sound = false;
     else if (a == "--lists") {
       lists.clear();
       std::istringstream in(next());
@@ -715,7 +751,7 @@ int main(int argc, char** argv) {
     status = selftest(delays, keys, tolerance);
   } else if (mode == "host") {
     if (host.empty()) fail("--host BIN is needed");
-    status = hostBench(host, keys, lists, json, xtrace, keep);
+    status = hostBench(host, keys, lists, json, xtrace, keep, sound);
   } else {
     fail("unknown mode " + mode);
   }
