@@ -26,6 +26,18 @@ GOALS = [
     ("Key event to click at the sink, median of 200 (desktop)", "bench_sound", r"^BM_KeyEventToClick/0", "median_ms", 20, "ms"),
     ("Key event to click at the sink, 90th percentile (desktop)", "bench_sound", r"^BM_KeyEventToClick/0", "p90_ms", 30, "ms"),
     ("CPU per keystroke with sound on, 500 keystrokes (desktop)", "bench_sound", r"^BM_PractiseWithRealPauses/sound:1", "cpu_ms_per_keystroke", 0.7, "ms"),
+    ("Key to first changed pixel on Xvfb, drill, polled flat out: median", "keypix", r"^KeyToPixel/drill/flat_out$", "median_ms", 0.6, "ms"),
+    ("Key to first changed pixel on Xvfb, drill, polled flat out: p90", "keypix", r"^KeyToPixel/drill/flat_out$", "p90_ms", 1.2, "ms"),
+    ("Key to first changed pixel on Xvfb, drill, polled every 0.5 ms: median", "keypix", r"^KeyToPixel/drill/every_0.5ms$", "median_ms", 0.6, "ms"),
+    ("Key to first changed pixel on Xvfb, drill, polled every 0.5 ms: p90", "keypix", r"^KeyToPixel/drill/every_0.5ms$", "p90_ms", 1.2, "ms"),
+    ("Host CPU per keystroke on Xvfb, drill, pauses included", "keypix", r"^KeyToPixel/drill/every_0.5ms$", "cpu_ms_per_keystroke", 0.35, "ms"),
+    ("Host CPU while idle, practice keyboard open on a drill (ms per s)", "keypix", r"^HostIdle/drill$", "idle_cpu_ms_per_s", 0, "ms"),
+    ("Key to first changed pixel on Xvfb, text list, polled flat out: median", "keypix", r"^KeyToPixel/text/flat_out$", "median_ms", 0.6, "ms"),
+    ("Key to first changed pixel on Xvfb, text list, polled flat out: p90", "keypix", r"^KeyToPixel/text/flat_out$", "p90_ms", 1.2, "ms"),
+    ("Key to first changed pixel on Xvfb, text list, polled every 0.5 ms: median", "keypix", r"^KeyToPixel/text/every_0.5ms$", "median_ms", 0.6, "ms"),
+    ("Key to first changed pixel on Xvfb, text list, polled every 0.5 ms: p90", "keypix", r"^KeyToPixel/text/every_0.5ms$", "p90_ms", 1.2, "ms"),
+    ("Host CPU per keystroke on Xvfb, text list, pauses included", "keypix", r"^KeyToPixel/text/every_0.5ms$", "cpu_ms_per_keystroke", 0.35, "ms"),
+    ("Host CPU while idle, practice keyboard open on a text list (ms per s)", "keypix", r"^HostIdle/text$", "idle_cpu_ms_per_s", 0, "ms"),
 ]
 
 # (description, program, regex of the smaller run, regex of the run on twice the input)

@@ -165,6 +165,13 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // On X11, Qt shares its window images with the server through MIT-SHM; before it paints over a
+  // region it has already handed to the server it waits for a reply (a GetInputFocus round trip), so
+  // that the server is done reading that memory. A keystroke's feedback repaints the key it painted
+  // last, so every keystroke waited behind whatever else the server was doing. Plain PutImage of the
+  // few changed rectangles needs no reply: the pixels are the same, only the way they travel differs.
+  // Must be decided before the connection opens; a value the user set is left alone.
+  if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM")) qputenv("QT_XCB_NO_MITSHM", "1");
   QApplication app(argc, argv);
   setNames();
   QCommandLineParser parser;

@@ -11,6 +11,7 @@ packages=(
   xvfb icewm x11-utils pulseaudio pulseaudio-utils
   libpulse-dev
   dpkg-dev desktop-file-utils appstream lintian xdotool imagemagick
+  libx11-dev libxtst-dev libxext-dev
 )
 
 missing=()
