@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "dialogs/form_changer.h"
+#include "platform/qt/form_changer.h"
 #include "engine/colors.h"
 #include "host/mod_addin.h"
 #include "platform/qt/qt_colors.h"

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "dialogs/form_changer.h"
+#include "platform/qt/form_changer.h"
 #include "host/mod_addin.h"
 #include "platform/codepage.h"
 #include "platform/qt/units.h"

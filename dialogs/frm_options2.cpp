@@ -23,7 +23,7 @@
 #include <QTabWidget>
 #include <QTextCursor>
 
-#include "dialogs/form_changer.h"
+#include "platform/qt/form_changer.h"
 #include "dialogs/frm_gen_input.h"
 #include "engine/colors.h"
 #include "engine/practice_view.h"

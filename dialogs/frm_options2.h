@@ -16,7 +16,7 @@
 #include "platform/textfile.h"
 
 #include "engine/session.h"
-#include "host/Application.h"
+#include "hostapi/Application.h"
 
 class QButtonGroup;
 class QCheckBox;

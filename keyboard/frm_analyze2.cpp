@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "dialogs/form_changer.h"
+#include "platform/qt/form_changer.h"
 #include "keyboard/key_widgets.h"
 #include "platform/codepage.h"
 #include "platform/qt/units.h"

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
-#include "dialogs/form_changer.h"
+#include "platform/qt/form_changer.h"
 #include "keyboard/frm_analyze2.h"
 #include "keyboard/key_widgets.h"
 #include "keyboard/layout.h"

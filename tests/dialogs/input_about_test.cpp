@@ -14,6 +14,8 @@
 
 #include "tests/support/dialog_rig.h"
 #include "dialogs/frm_about.h"
+#include "platform/qt/browser.h"
+#include "platform/qt/message_box.h"
 #include "dialogs/frm_gen_input.h"
 #include "host/mod_addin.h"
 

@@ -12,7 +12,7 @@
 #include "engine/session.h"
 #include "tests/support/fake_host.h"
 #include "fault_rig.h"
-#include "platform/qt/message_box.h"
+#include "platform/message_box.h"
 #include "settings/options.h"
 
 using namespace quillow;

@@ -1,4 +1,4 @@
-// The stand-in host does what host/Application.h and host/AddInObject.h promise.
+// The stand-in host does what hostapi/Application.h and hostapi/AddInObject.h promise.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>

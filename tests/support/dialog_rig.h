@@ -17,7 +17,7 @@
 #include "engine/session.h"
 #include "tests/support/addin_folder.h"
 #include "tests/support/modal_watch.h"
-#include "platform/qt/message_box.h"
+#include "platform/message_box.h"
 
 namespace quillow::testing {
 

@@ -1,4 +1,4 @@
-#include "dialogs/form_changer.h"
+#include "platform/qt/form_changer.h"
 
 #include <utility>
 
