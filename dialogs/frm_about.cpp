@@ -16,12 +16,6 @@
 namespace quillow {
 namespace {
 
-int px(double points) { return static_cast<int>(std::lround(pointsToPixels(points))); }
-
-void place(QWidget* w, double left, double top, double width, double height) {
-  w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
   auto* button = new QPushButton(caption, parent);
   button->setObjectName(QString::fromLatin1(name));

@@ -32,6 +32,7 @@
 #include "platform/codepage.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/qt_colors.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/units.h"
 #include "platform/textfile.h"
 #include "settings/custom_text.h"
@@ -40,26 +41,18 @@
 namespace quillow {
 namespace {
 
-int px(double points) { return static_cast<int>(std::lround(pointsToPixels(points))); }
-
-void place(QWidget* w, double left, double top, double width, double height) {
-  w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
 template <typename W>
 W* named(W* w, const char* name) {
   w->setObjectName(QString::fromLatin1(name));
   return w;
 }
 
-QString fromCp1252(const std::string& text) { return QString::fromStdString(cp1252::toUtf8(text)); }
-
 // Text for the files: cp1252, with the CR LF line breaks the files use. A character cp1252 cannot
 // hold becomes code 127, which the custom text writer turns into "-" like every other character a
 // practice line cannot show.
-std::string toCp1252(QString text) {
+std::string toFileText(QString text) {
   text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  return cp1252::fromUtf8(text.toStdString(), '\x7f');
+  return toCp1252(text, '\x7f');
 }
 
 // 190000 as "190,000", whatever the locale.
@@ -84,7 +77,7 @@ QString customTextForBox(const std::string& text) {
 std::string customTextForFile(QString text) {
   static const QRegularExpression spacesBeforeBreak(QStringLiteral(" +\n"));
   text.replace(spacesBeforeBreak, QStringLiteral("\n"));
-  return toCp1252(std::move(text));
+  return toFileText(std::move(text));
 }
 
 // Check boxes and option buttons sit on the button-face colour with button-text captions.
@@ -511,7 +504,7 @@ void frmOptions2::Modify() {
   modAddIn::setInputTitle("Quillow");
   modAddIn::setInputPrompt("Modify keys:");
   modAddIn::setInputBeep(false);
-  modAddIn::setInputValue(cp1252::fromUtf8(lstProbKeys->item(index)->text().toStdString()));
+  modAddIn::setInputValue(toCp1252(lstProbKeys->item(index)->text()));
   {
     frmGenInput input(this);
     input.exec();
@@ -613,7 +606,7 @@ void frmOptions2::SaveAndClose() {
   if (keyList != shown_.keys && textfile::exists(keysPath)) {
     std::string keys;
     for (const QString& key : keyList) {
-      keys += toCp1252(key);
+      keys += toFileText(key);
       keys += "\r\n";
     }
     if (!mayReplace(keysPath, shown_.keysFile)) {

@@ -16,6 +16,7 @@
 #include "platform/qt/event_waiter.h"
 #include "platform/qt/qt_colors.h"
 #include "platform/qt/sound_player.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/units.h"
 
 namespace quillow {
@@ -27,8 +28,6 @@ constexpr double kClientHeight = 306.75;
 
 constexpr OleColor kLinkColor = colors::rgb(0x80, 0x80, 0xFF);
 constexpr int kAltKeyCode = 18;
-
-QString fromCp1252(const std::string& text) { return QString::fromStdString(cp1252::toUtf8(text)); }
 
 // The tag of a keyboard element: the key table's for its 96 labels, "888" for the modifiers the
 // table leaves out, nothing for the rest.
@@ -49,8 +48,7 @@ frmKeys::frmKeys(ModuleState& module, host::Application& app, KeysWindowServices
     : QDialog(parent), module_(module), app_(app), clock_(services.clock) {
   setWindowTitle(QStringLiteral("Quillow"));
   setFont(windowFont(QStringLiteral("Tahoma"), 8.25, false, kKeysZoom));
-  setFixedSize(static_cast<int>(std::lround(pointsToPixels(kClientWidth))),
-               static_cast<int>(std::lround(pointsToPixels(kClientHeight))));
+  setFixedSize(px(kClientWidth), px(kClientHeight));
 
   Waiter* waiter = services.waiter;
   if (waiter == nullptr) {
