@@ -7,13 +7,12 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
 #include "dialogs/frm_options2.h"
 #include "engine/session.h"
-#include "fake_host.h"
+#include "tests/support/addin_folder.h"
 
 namespace {
 
@@ -26,18 +25,11 @@ void ensureApplication() {
   new QApplication(argc, argv);
 }
 
-struct Folder {
-  QTemporaryDir dir;
-  quillow::testing::FakeHost host;
+struct Folder : quillow::testing::AddInFolder {
   quillow::SessionState state;
-  explicit Folder(const QByteArray& keys, const QByteArray& text = {}) {
-    host.setValue("InstallPath", dir.path().toStdString());
-    write("list22.txt", text);
-    write("list23.txt", keys);
-  }
-  void write(const QString& name, const QByteArray& bytes) {
-    QFile f(dir.filePath(name));
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+  explicit Folder(const QByteArray& keys, const QByteArray& text = {}) : AddInFolder(false) {
+    dir.write("list22.txt", text.toStdString());
+    dir.write("list23.txt", keys.toStdString());
   }
 };
 
@@ -72,7 +64,7 @@ void BM_PasteAndSaveLongText(benchmark::State& state) {
     dialog->findChild<QPushButton*>("cmdPaste")->click();
     QApplication::processEvents();
     dialog->findChild<QPushButton*>("cmdOK")->click();
-    folder.write("list22.txt", "old\r\n");
+    folder.dir.write("list22.txt", "old\r\n");
   }
 }
 BENCHMARK(BM_PasteAndSaveLongText)->Unit(benchmark::kMillisecond);

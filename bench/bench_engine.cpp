@@ -12,7 +12,7 @@
 
 #include "engine/practice.h"
 #include "engine/statistics.h"
-#include "fake_host.h"
+#include "tests/support/fake_host.h"
 #include "settings/options.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "engine/keytable.h"
-#include "fake_host.h"
+#include "tests/support/fake_host.h"
 #include "platform/textfile.h"
 #include "settings/custom_text.h"
 #include "settings/options.h"

@@ -26,7 +26,6 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QSoundEffect>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include "engine/practice.h"
@@ -35,8 +34,8 @@
 #include "platform/qt/event_waiter.h"
 #include "platform/qt/sound_player.h"
 #include "settings/options.h"
-#include "sink_recorder.h"
-#include "tools/render/memory_host.h"
+#include "tests/support/sink_recorder.h"
+#include "tests/support/addin_folder.h"
 
 using namespace quillow;
 using namespace std::chrono_literals;
@@ -83,26 +82,21 @@ class EffectPlayer final : public SoundPlayer {
 };
 
 struct Fixture {
-  QTemporaryDir dir;
-  tools::MemoryHost host;
+  testing::AddInFolder addIn;
+  testing::FakeHost& host = addIn.host;
   ModuleState module;
   SeededRandom random;
 
   Fixture(int list, bool sound) {
-    const QDir data(QStringLiteral(QUILLOW_DATA_DIR));
-    for (const QString& f : data.entryList({QStringLiteral("*.txt"), QStringLiteral("*.wav")}, QDir::Files)) {
-      QFile::copy(data.filePath(f), QDir(dir.path()).filePath(f));
-    }
-    const std::string section = kSettingsSection;
-    host.setSetting(section, "InstallPath", folder());
-    host.setSetting(section, "UseSound", sound ? "True" : "False");
-    host.setSetting(section, "UseColor", "True");
-    host.setSetting(section, "UseHelp", "True");
-    host.setSetting(section, "AutoRetrieve", "True");
-    host.setSetting(section, "Theme", "1");
-    host.setSetting(section, "CurrentList", std::to_string(list));
+    addIn.dir.copyShippedFiles(QUILLOW_DATA_DIR);
+    host.setValue("UseSound", sound ? "True" : "False");
+    host.setValue("UseColor", "True");
+    host.setValue("UseHelp", "True");
+    host.setValue("AutoRetrieve", "True");
+    host.setValue("Theme", "1");
+    host.setValue("CurrentList", std::to_string(list));
   }
-  std::string folder() const { return dir.path().toStdString() + "/"; }
+  std::string folder() const { return addIn.dir.folder(); }
 };
 
 void press(QWidget* frame, char ch) {

@@ -24,14 +24,13 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 
 #include "engine/practice.h"
 #include "keyboard/frm_keys.h"
 #include "keyboard/key_widgets.h"
 #include "platform/qt/event_waiter.h"
 #include "settings/options.h"
-#include "tools/render/memory_host.h"
+#include "tests/support/addin_folder.h"
 
 using namespace quillow;
 using Clocked = std::chrono::steady_clock;
@@ -70,24 +69,19 @@ class ZeroWaiter final : public Waiter {
 
 // An add-in folder with the shipped lists and an in-memory store pointing at it.
 struct Fixture {
-  QTemporaryDir dir;
-  tools::MemoryHost host;
+  testing::AddInFolder addIn;
+  testing::FakeHost& host = addIn.host;
   ModuleState module;
   SeededRandom random;
 
   explicit Fixture(int list) {
-    const QDir data(QStringLiteral(QUILLOW_DATA_DIR));
-    for (const QString& f : data.entryList({QStringLiteral("*.txt"), QStringLiteral("*.wav")}, QDir::Files)) {
-      QFile::copy(data.filePath(f), QDir(dir.path()).filePath(f));
-    }
-    const std::string section = kSettingsSection;
-    host.setSetting(section, "InstallPath", dir.path().toStdString() + "/");
-    host.setSetting(section, "UseSound", "False");
-    host.setSetting(section, "UseColor", "True");
-    host.setSetting(section, "UseHelp", "True");
-    host.setSetting(section, "AutoRetrieve", "True");
-    host.setSetting(section, "Theme", "1");
-    host.setSetting(section, "CurrentList", std::to_string(list));
+    addIn.dir.copyShippedFiles(QUILLOW_DATA_DIR);
+    host.setValue("UseSound", "False");
+    host.setValue("UseColor", "True");
+    host.setValue("UseHelp", "True");
+    host.setValue("AutoRetrieve", "True");
+    host.setValue("Theme", "1");
+    host.setValue("CurrentList", std::to_string(list));
   }
 };
 

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "dialogs/form_changer.h"
+#include "platform/qt/form_changer.h"
 #include "engine/colors.h"
 #include "host/mod_addin.h"
 #include "platform/qt/qt_colors.h"
@@ -15,12 +15,6 @@
 
 namespace quillow {
 namespace {
-
-int px(double points) { return static_cast<int>(std::lround(pointsToPixels(points))); }
-
-void place(QWidget* w, double left, double top, double width, double height) {
-  w->setGeometry(px(left), px(top), px(width), px(height));
-}
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
   auto* button = new QPushButton(caption, parent);

@@ -7,9 +7,9 @@
 #include <QDialog>
 
 #include "engine/session.h"
-#include "host/Application.h"
-#include "platform/qt/browser.h"
-#include "platform/qt/message_box.h"
+#include "hostapi/Application.h"
+#include "platform/message_box.h"
+#include "platform/url_opener.h"
 
 class QLabel;
 class QPushButton;

@@ -7,21 +7,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "dialogs/form_changer.h"
+#include "platform/qt/form_changer.h"
 #include "host/mod_addin.h"
 #include "platform/codepage.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/units.h"
 
 namespace quillow {
 namespace {
-
-int px(double points) { return static_cast<int>(std::lround(pointsToPixels(points))); }
-
-void place(QWidget* w, double left, double top, double width, double height) {
-  w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
-QString fromCp1252(const std::string& text) { return QString::fromStdString(cp1252::toUtf8(text)); }
 
 }  // namespace
 
@@ -76,7 +69,7 @@ frmGenInput::~frmGenInput() = default;
 void frmGenInput::accept() {
   // Esc, Cancel and the close button all end in reject(): only OK gets here.
   modAddIn::setInputAccepted(true);
-  modAddIn::setInputValue(cp1252::fromUtf8(txtInputValue->text().toStdString()));
+  modAddIn::setInputValue(toCp1252(txtInputValue->text()));
   QDialog::accept();
 }
 

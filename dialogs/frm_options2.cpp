@@ -23,7 +23,7 @@
 #include <QTabWidget>
 #include <QTextCursor>
 
-#include "dialogs/form_changer.h"
+#include "platform/qt/form_changer.h"
 #include "dialogs/frm_gen_input.h"
 #include "engine/colors.h"
 #include "engine/practice_view.h"
@@ -32,6 +32,7 @@
 #include "platform/codepage.h"
 #include "platform/qt/message_box.h"
 #include "platform/qt/qt_colors.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/units.h"
 #include "platform/textfile.h"
 #include "settings/custom_text.h"
@@ -40,26 +41,18 @@
 namespace quillow {
 namespace {
 
-int px(double points) { return static_cast<int>(std::lround(pointsToPixels(points))); }
-
-void place(QWidget* w, double left, double top, double width, double height) {
-  w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
 template <typename W>
 W* named(W* w, const char* name) {
   w->setObjectName(QString::fromLatin1(name));
   return w;
 }
 
-QString fromCp1252(const std::string& text) { return QString::fromStdString(cp1252::toUtf8(text)); }
-
 // Text for the files: cp1252, with the CR LF line breaks the files use. A character cp1252 cannot
 // hold becomes code 127, which the custom text writer turns into "-" like every other character a
 // practice line cannot show.
-std::string toCp1252(QString text) {
+std::string toFileText(QString text) {
   text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-  return cp1252::fromUtf8(text.toStdString(), '\x7f');
+  return toCp1252(text, '\x7f');
 }
 
 // 190000 as "190,000", whatever the locale.
@@ -84,7 +77,7 @@ QString customTextForBox(const std::string& text) {
 std::string customTextForFile(QString text) {
   static const QRegularExpression spacesBeforeBreak(QStringLiteral(" +\n"));
   text.replace(spacesBeforeBreak, QStringLiteral("\n"));
-  return toCp1252(std::move(text));
+  return toFileText(std::move(text));
 }
 
 // Check boxes and option buttons sit on the button-face colour with button-text captions.
@@ -188,7 +181,68 @@ void frmOptions2::buildControls() {
   cmdCancel = named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
   place(cmdCancel, 204.01, 240.01, 54.00, 18.00);
 
-  // General.
+  QWidget* const pagGeneral = buildGeneralPage();
+  QWidget* const pagThemes = buildThemePage();
+  QWidget* const pagProbKeys = buildCustomKeysPage();
+  QWidget* const pagText = buildCustomTextPage();
+
+  tabOptions->addTab(pagGeneral, QStringLiteral("General"));
+  tabOptions->addTab(pagThemes, QStringLiteral("Theme"));
+  tabOptions->addTab(pagProbKeys, QStringLiteral("My Custom Keys"));
+  tabOptions->addTab(pagText, QStringLiteral("My Custom Text"));
+  tabOptions->setCurrentIndex(0);
+  // The four captions share the dialog's width; the style's roomy tab padding would push the last
+  // one behind scroll arrows.
+  tabOptions->setUsesScrollButtons(false);
+  // The tab row is as high as the design has it, so that the pages begin where their controls'
+  // positions are measured from: the caption's line and equal room above and below it.
+  {
+    const int row = px(15.76) - tabOptions->tabBar()->fontMetrics().height();
+    const int above = std::max(0, row / 2);
+    const int below = std::max(0, row - above);
+    tabOptions->tabBar()->setStyleSheet(
+        QStringLiteral("QTabBar::tab { padding: %1px 6px %2px 6px; }").arg(above).arg(below));
+  }
+  // A heading caption that the stand-in face draws a pixel wider than the designed label gets that
+  // pixel on its left, where nothing adjoins, rather than running into the rule on its right.
+  for (const char* name : {"lblFeedback", "lblHelp", "lblRWords", "lblDisplayTheme"}) {
+    auto* label = tabOptions->findChild<QLabel*>(QString::fromLatin1(name));
+    if (label && label->fontMetrics().horizontalAdvance(label->text()) == label->width() + 1)
+      label->setGeometry(label->x() - 1, label->y(), label->width() + 1, label->height());
+  }
+  // Pages in the button-face colour, like the check boxes and option buttons on them, so that
+  // those sit on their page without a visible box around each.
+  for (QWidget* page : {pagGeneral, pagThemes, pagProbKeys, pagText}) {
+    QPalette p = page->palette();
+    p.setColor(QPalette::Window, resolveColor(colors::kButtonFace, p));
+    page->setPalette(p);
+    page->setAutoFillBackground(true);
+  }
+
+  for (QWidget* w : std::initializer_list<QWidget*>{chkColor, chkSound, chkHelp, optRetrieveAuto,
+                                                    optUseEnterKey, optThemeDefault, optThemeWhite,
+                                                    optThemeGreen, optThemeIce, optThemeSystem})
+    useButtonColours(w);
+
+  setControlTabOrder();
+
+  connect(lstProbKeys, &QListWidget::itemSelectionChanged, this, &frmOptions2::UpdateKeyButtons);
+  connect(cmdAdd, &QPushButton::clicked, this, &frmOptions2::Add);
+  connect(cmdModify, &QPushButton::clicked, this, &frmOptions2::Modify);
+  connect(cmdRemove, &QPushButton::clicked, this, &frmOptions2::Remove);
+  connect(cmdPaste, &QPushButton::clicked, this, &frmOptions2::Paste);
+  connect(cmdClear, &QPushButton::clicked, txtMyText, &QPlainTextEdit::clear);
+  // Asking the document whether it is empty stays cheap however long the text grows.
+  connect(txtMyText, &QPlainTextEdit::textChanged, this,
+          [this] { cmdClear->setEnabled(!txtMyText->document()->isEmpty()); });
+  connect(cmdOK, &QPushButton::clicked, this, &frmOptions2::SaveAndClose);
+  connect(cmdCancel, &QPushButton::clicked, this, &frmOptions2::reject);
+
+  setWindowTitle(QStringLiteral("Customize Quillow"));
+}
+
+// The feedback switches, the help tips and when the next practice line is fetched.
+QWidget* frmOptions2::buildGeneralPage() {
   auto* pagGeneral = named(new QWidget, "pagGeneral");
   heading(pagGeneral, "lblFeedback", QStringLiteral("Feedback"), 6.01, 6.01, 47.99, 11.99);
   separatorRule(pagGeneral, "lblLine5", 47.99, 10.01, 192.02);
@@ -215,8 +269,11 @@ void frmOptions2::buildControls() {
   grpGetContent->addButton(optRetrieveAuto);
   grpGetContent->addButton(optUseEnterKey);
   optRetrieveAuto->setChecked(true);
+  return pagGeneral;
+}
 
-  // Theme.
+// The five themes and a miniature of the practice keyboard's text area in the chosen one.
+QWidget* frmOptions2::buildThemePage() {
   auto* pagThemes = named(new QWidget, "pagThemes");
   heading(pagThemes, "lblDisplayTheme", QStringLiteral("Theme"), 6.01, 6.01, 29.99, 11.99);
   separatorRule(pagThemes, "lblLine6", 36.00, 10.01, 209.99);
@@ -266,8 +323,11 @@ void frmOptions2::buildControls() {
   paintBack(lblWindowBack, colors::kBlack);
   paintLabel(lblPhrase, colors::kBlack, colors::kWhite);
   paintLabel(lblInput, colors::kBlack, colors::kYellow);
+  return pagThemes;
+}
 
-  // My Custom Keys.
+// The list of the user's own keys with the buttons that change it.
+QWidget* frmOptions2::buildCustomKeysPage() {
   auto* pagProbKeys = named(new QWidget, "pagProbKeys");
   wrappedLabel(pagProbKeys, "lblProbKeys",
                QStringLiteral("The My Custom Keys option allows you to practice with your own set of "
@@ -285,8 +345,11 @@ void frmOptions2::buildControls() {
   cmdModify->setEnabled(false);
   cmdRemove = button(pagProbKeys, "cmdRemove", QStringLiteral("&Remove"), 190.01, 86.00);
   cmdRemove->setEnabled(false);
+  return pagProbKeys;
+}
 
-  // My Custom Text.
+// The user's own practice text with the buttons that fill and empty it.
+QWidget* frmOptions2::buildCustomTextPage() {
   auto* pagText = named(new QWidget, "pagText");
   wrappedLabel(pagText, "lblMyTextHelp",
                QStringLiteral("The My Custom Text option allows you to practice with any text you "
@@ -308,65 +371,16 @@ void frmOptions2::buildControls() {
   cmdPaste = button(pagText, "cmdPaste", QStringLiteral("&Paste"), 6.01, 186.01);
   cmdClear = button(pagText, "cmdClear", QStringLiteral("&Clear"), 64.01, 186.01);
   cmdClear->setEnabled(false);
+  return pagText;
+}
 
-  tabOptions->addTab(pagGeneral, QStringLiteral("General"));
-  tabOptions->addTab(pagThemes, QStringLiteral("Theme"));
-  tabOptions->addTab(pagProbKeys, QStringLiteral("My Custom Keys"));
-  tabOptions->addTab(pagText, QStringLiteral("My Custom Text"));
-  tabOptions->setCurrentIndex(0);
-  // The four captions share the dialog's width; the style's roomy tab padding would push the last
-  // one behind scroll arrows.
-  tabOptions->setUsesScrollButtons(false);
-  // The tab row is as high as the design has it, so that the pages begin where their controls'
-  // positions are measured from: the caption's line and equal room above and below it.
-  {
-    const int row = px(15.76) - tabOptions->tabBar()->fontMetrics().height();
-    const int above = std::max(0, row / 2);
-    const int below = std::max(0, row - above);
-    tabOptions->tabBar()->setStyleSheet(
-        QStringLiteral("QTabBar::tab { padding: %1px 6px %2px 6px; }").arg(above).arg(below));
-  }
-  // A heading caption that the stand-in face draws a pixel wider than the designed label gets that
-  // pixel on its left, where nothing adjoins, rather than running into the rule on its right.
-  for (const char* name : {"lblFeedback", "lblHelp", "lblRWords", "lblDisplayTheme"}) {
-    auto* label = tabOptions->findChild<QLabel*>(QString::fromLatin1(name));
-    if (label && label->fontMetrics().horizontalAdvance(label->text()) == label->width() + 1)
-      label->setGeometry(label->x() - 1, label->y(), label->width() + 1, label->height());
-  }
-  // Pages in the button-face colour, like the check boxes and option buttons on them, so that
-  // those sit on their page without a visible box around each.
-  for (QWidget* page : {pagGeneral, pagThemes, pagProbKeys, pagText}) {
-    QPalette p = page->palette();
-    p.setColor(QPalette::Window, resolveColor(colors::kButtonFace, p));
-    page->setPalette(p);
-    page->setAutoFillBackground(true);
-  }
-
-  for (QWidget* w : std::initializer_list<QWidget*>{chkColor, chkSound, chkHelp, optRetrieveAuto,
-                                                    optUseEnterKey, optThemeDefault, optThemeWhite,
-                                                    optThemeGreen, optThemeIce, optThemeSystem})
-    useButtonColours(w);
-
-  // Tab order: the page tabs, the controls of the page shown, then OK and Cancel.
+// The page tabs, the controls of the page shown, then OK and Cancel.
+void frmOptions2::setControlTabOrder() {
   QWidget* const order[] = {tabOptions->tabBar(), chkColor, chkSound, chkHelp, optRetrieveAuto,
                             optUseEnterKey, optThemeDefault, optThemeWhite, optThemeGreen,
                             optThemeIce, optThemeSystem, lstProbKeys, cmdAdd, cmdModify, cmdRemove,
                             txtMyText, cmdPaste, cmdClear, cmdOK, cmdCancel};
   for (std::size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-
-  connect(lstProbKeys, &QListWidget::itemSelectionChanged, this, &frmOptions2::UpdateKeyButtons);
-  connect(cmdAdd, &QPushButton::clicked, this, &frmOptions2::Add);
-  connect(cmdModify, &QPushButton::clicked, this, &frmOptions2::Modify);
-  connect(cmdRemove, &QPushButton::clicked, this, &frmOptions2::Remove);
-  connect(cmdPaste, &QPushButton::clicked, this, &frmOptions2::Paste);
-  connect(cmdClear, &QPushButton::clicked, txtMyText, &QPlainTextEdit::clear);
-  // Asking the document whether it is empty stays cheap however long the text grows.
-  connect(txtMyText, &QPlainTextEdit::textChanged, this,
-          [this] { cmdClear->setEnabled(!txtMyText->document()->isEmpty()); });
-  connect(cmdOK, &QPushButton::clicked, this, &frmOptions2::SaveAndClose);
-  connect(cmdCancel, &QPushButton::clicked, this, &frmOptions2::reject);
-
-  setWindowTitle(QStringLiteral("Customize Quillow"));
 }
 
 void frmOptions2::Initialise() {
@@ -490,7 +504,7 @@ void frmOptions2::Modify() {
   modAddIn::setInputTitle("Quillow");
   modAddIn::setInputPrompt("Modify keys:");
   modAddIn::setInputBeep(false);
-  modAddIn::setInputValue(cp1252::fromUtf8(lstProbKeys->item(index)->text().toStdString()));
+  modAddIn::setInputValue(toCp1252(lstProbKeys->item(index)->text()));
   {
     frmGenInput input(this);
     input.exec();
@@ -592,7 +606,7 @@ void frmOptions2::SaveAndClose() {
   if (keyList != shown_.keys && textfile::exists(keysPath)) {
     std::string keys;
     for (const QString& key : keyList) {
-      keys += toCp1252(key);
+      keys += toFileText(key);
       keys += "\r\n";
     }
     if (!mayReplace(keysPath, shown_.keysFile)) {

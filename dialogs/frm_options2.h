@@ -16,7 +16,7 @@
 #include "platform/textfile.h"
 
 #include "engine/session.h"
-#include "host/Application.h"
+#include "hostapi/Application.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -65,6 +65,12 @@ class frmOptions2 final : public QDialog {
 
  private:
   void buildControls();
+  // One builder per page of the tab control; each returns the page with its controls placed.
+  QWidget* buildGeneralPage();
+  QWidget* buildThemePage();
+  QWidget* buildCustomKeysPage();
+  QWidget* buildCustomTextPage();
+  void setControlTabOrder();
   void Initialise();
   void Activate();
   void SaveAndClose();

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "fake_host.h"
+#include "tests/support/fake_host.h"
 #include "platform/textfile.h"
 #include "settings/custom_text.h"
 #include "settings/options.h"

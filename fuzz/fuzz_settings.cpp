@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "fake_host.h"
+#include "tests/support/fake_host.h"
 #include "settings/options.h"
 #include "support.h"
 

@@ -10,8 +10,8 @@
 #include <unordered_map>
 
 #include "engine/practice.h"
-#include "fake_host.h"
-#include "fakes.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/engine_fakes.h"
 #include "settings/options.h"
 #include "support.h"
 

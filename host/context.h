@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "host/Application.h"
+#include "hostapi/Application.h"
 
 namespace quillow {
 

@@ -14,14 +14,15 @@
 #include <string>
 
 #include "engine/practice.h"
-#include "host/AddInObject.h"
+#include "hostapi/AddInObject.h"
+#include "host/addin_identity.h"
 #include "host/context.h"
 
 namespace quillow {
 
-inline constexpr const char* kProgId = "Quillow.desQuillow";
+using identity::kProgId;
 inline constexpr const char* kToolbarName = "Quillow";
-inline constexpr const char* kTemplateName = "quillow3.dot";
+using identity::kTemplateName;
 inline constexpr const char* kKeysButtonTag = "QLKeysBtn01";
 inline constexpr const char* kOptionsButtonTag = "QLOptsBtn01";
 inline constexpr const char* kHelpButtonTag = "QLHelpBtn01";

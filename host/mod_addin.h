@@ -4,13 +4,13 @@
 // the product's web page in a browser).
 //
 // Plain C++: message boxes and the browser are reached through the interfaces of
-// platform/qt/message_box.h and platform/qt/browser.h, which the windows fill with the Qt versions.
+// platform/message_box.h and platform/url_opener.h, which the windows fill with the Qt versions.
 #include <string>
 
 #include "engine/session.h"
-#include "host/Application.h"
-#include "platform/qt/browser.h"
-#include "platform/qt/message_box.h"
+#include "hostapi/Application.h"
+#include "platform/message_box.h"
+#include "platform/url_opener.h"
 
 namespace quillow::modAddIn {
 

@@ -5,7 +5,7 @@
 //   HKEY_CURRENT_USER\Software\Microsoft\Office\Word\Addins\<programmatic identifier>
 // with the values "FriendlyName", "Description", "LoadBehavior" (3: loaded and connected when the
 // host starts) and "Library" (the path of the shared library). The library must export the entry
-// points of host/AddInObject.h and speak the host's interface version.
+// points of hostapi/AddInObject.h and speak the host's interface version.
 //
 // Libraries stay mapped until the process ends, also after their add-in is removed: code of theirs
 // may still be registered with Qt (types, event filters) and unmapping it could leave that dangling.
@@ -15,7 +15,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "host/AddInObject.h"
+#include "hostapi/AddInObject.h"
 #include "hostapp/host_application.h"
 
 class QLibrary;

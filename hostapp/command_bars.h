@@ -38,7 +38,7 @@
 #include <QPointer>
 #include <QRect>
 
-#include "host/Application.h"
+#include "hostapi/Application.h"
 
 class QAction;
 class QMainWindow;

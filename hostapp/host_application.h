@@ -22,7 +22,7 @@
 
 #include <QString>
 
-#include "host/Application.h"
+#include "hostapi/Application.h"
 #include "hostapp/command_bars.h"
 #include "hostapp/settings_store.h"
 #include "hostapp/templates.h"

@@ -2,14 +2,14 @@
 
 #include <unistd.h>
 
+#include <span>
 #include <utility>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include "engine/lists.h"
-#include "host/des_quillow.h"
+#include "host/addin_identity.h"
 #include "platform/qt/file_names.h"
 #include "platform/textfile.h"
 #include "hostapp/addins.h"
@@ -20,22 +20,9 @@
 namespace quillow::hostapp {
 namespace {
 
-constexpr const char* kLibraryFile = "quillow.so";
-// The project version, given by the build.
-constexpr const char* kVersion = QUILLOW_VERSION;
-constexpr const char* kFriendlyName = "Lakemoor! Quillow";
-constexpr const char* kDescription = "Integrated touch-typing tutor for Microsoft Word.";
-
-// The add-in's defaults, in the order it writes them itself when it is removed, then the practice
-// settings a newcomer starts with: sound, colour feedback and finger hints on, the next line fetched
-// as soon as one is typed, the default theme. Each is written only while it is missing.
-const std::pair<const char*, const char*> kFirstValues[] = {
-    {"FirstUse", "True"},      {"TBMainHeight", "51"},   {"TBMainWidth", "85"},
-    {"TBMainTop", "-99"},      {"TBMainLeft", "0"},      {"TBMainPosition", "1"},
-    {"TBMainRowIndex", "-1"},  {"TBMainVisible", "True"},
-    {"UseSound", "True"},      {"UseColor", "True"},     {"UseHelp", "True"},
-    {"AutoRetrieve", "True"},  {"Theme", "1"},
-};
+using identity::kLibraryFile;
+using identity::kProgId;
+using identity::kTemplateName;
 
 bool copyFile(const QString& from, const QString& to) {
   // Only a regular file is copied; a FIFO in the data folder would hold the installer.
@@ -60,19 +47,18 @@ bool isTemplate(const QString& path) {
 
 }  // namespace
 
-QString quillowVersion() { return QString::fromLatin1(kVersion); }
+QString quillowVersion() { return QString::fromLatin1(identity::kVersion); }
 
 QStringList shippedDataFiles() {
   QStringList files;
-  for (int list = kFirstTextList; list < kCustomTextList; ++list) {
-    files << QStringLiteral("list%1.txt").arg(list);
-  }
-  files << QStringLiteral("keyclick.wav") << QStringLiteral("missedclick.wav") << QStringLiteral("qlguide.doc");
+  for (const char* file : identity::kShippedFiles) files << QString::fromLatin1(file);
   return files;
 }
 
 QStringList userDataFiles() {
-  return {QString::fromLatin1(kCustomTextFile), QString::fromLatin1(kCustomKeysFile)};
+  QStringList files;
+  for (const char* file : identity::kUserFiles) files << QString::fromLatin1(file);
+  return files;
 }
 
 InstallReport installQuillow(const InstallRequest& request, SettingsStore& store) {
@@ -119,21 +105,25 @@ InstallReport installQuillow(const InstallRequest& request, SettingsStore& store
 
   const std::string entry = std::string(kAddInsKey) + "\\" + kProgId;
   const std::pair<const char*, std::string> registration[] = {
-      {"FriendlyName", kFriendlyName},
-      {"Description", kDescription},
+      {"FriendlyName", identity::kFriendlyName},
+      {"Description", identity::kDescription},
       {"LoadBehavior", std::to_string(kLoadAtStartup)},
       {"Library", (nativeFolder + '/' + kLibraryFile).toStdString()},
   };
   for (const auto& [name, value] : registration) {
     if (!store.write(entry, name, value)) return fail(QStringLiteral("The add-in could not be registered."));
   }
-  if (!store.write(kSettingsSection, "InstallPath", (nativeFolder + '/').toStdString()) ||
-      !store.write(kSettingsSection, "Version", kVersion)) {
+  if (!store.write(kSettingsSection, kInstallPathSetting, (nativeFolder + '/').toStdString()) ||
+      !store.write(kSettingsSection, kVersionSetting, identity::kVersion)) {
     return fail(QStringLiteral("The Quillow settings could not be written."));
   }
-  for (const auto& [name, value] : kFirstValues) {
-    if (store.contains(kSettingsSection, name)) continue;
-    if (!store.write(kSettingsSection, name, value)) return fail(QStringLiteral("The Quillow settings could not be written."));
+  // The add-in's defaults, then a newcomer's practice settings; each only while it is missing.
+  for (const std::span<const StoredSetting> defaults : {std::span<const StoredSetting>(kAddInDefaults),
+                                                        std::span<const StoredSetting>(kPracticeDefaults)}) {
+    for (const auto& [name, value] : defaults) {
+      if (store.contains(kSettingsSection, name)) continue;
+      if (!store.write(kSettingsSection, name, value)) return fail(QStringLiteral("The Quillow settings could not be written."));
+    }
   }
   const std::string removed = std::string(kRemovedAddInsKey) + "\\" + kProgId;
   if (store.subkeys(kRemovedAddInsKey).contains(QLatin1String(kProgId)) && !store.removeKey(removed)) {

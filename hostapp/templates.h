@@ -20,7 +20,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "host/Application.h"
+#include "hostapi/Application.h"
 #include "hostapp/command_bars.h"
 
 namespace quillow::hostapp {

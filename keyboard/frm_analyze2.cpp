@@ -5,9 +5,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "dialogs/form_changer.h"
+#include "platform/qt/form_changer.h"
 #include "keyboard/key_widgets.h"
 #include "platform/codepage.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/units.h"
 #include "settings/options.h"
 
@@ -19,16 +20,13 @@ constexpr double kZoom = 1.0;
 constexpr double kClientWidth = 197.25;
 constexpr double kClientHeight = 173.25;
 
-QString fromCp1252(const std::string& text) { return QString::fromStdString(cp1252::toUtf8(text)); }
-
 }  // namespace
 
 frmAnalyze2::frmAnalyze2(ModuleState& module, host::Application& app, const Clock& clock, QWidget* parent)
     : QDialog(parent), module_(module), app_(app), clock_(clock) {
   setWindowTitle(QStringLiteral("Analysis"));
   setFont(windowFont(QStringLiteral("Tahoma"), 8.25, false, kZoom));
-  setFixedSize(static_cast<int>(std::lround(pointsToPixels(kClientWidth, kZoom))),
-               static_cast<int>(std::lround(pointsToPixels(kClientHeight, kZoom))));
+  setFixedSize(px(kClientWidth, kZoom), px(kClientHeight, kZoom));
 
   addLabel("lblStats", "Statistics", 6.01, 6.01, 36.00, 14.00);
   QLabel* rule = addLabel("lblLine1", "", 42.01, 10.01, 149.98, 1.50);
@@ -115,7 +113,7 @@ void frmAnalyze2::fill() {
 void frmAnalyze2::addProblemKeys() {
   const QString lower = fromCp1252(report_.problemKeyChars).toLower();
   COptions options(app_, module_.session);
-  options.SaveMyProbKeys(cp1252::fromUtf8(lower.toStdString()), true);
+  options.SaveMyProbKeys(toCp1252(lower), true);
   // Moving the focus first keeps the keyboard usable: a disabled button cannot hold it.
   ok_->setFocus(Qt::OtherFocusReason);
   probKeys_->setEnabled(false);

@@ -10,7 +10,7 @@
 
 #include "engine/practice.h"
 #include "engine/statistics.h"
-#include "host/Application.h"
+#include "hostapi/Application.h"
 
 class QLabel;
 class QPushButton;

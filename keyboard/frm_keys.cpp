@@ -8,14 +8,15 @@
 #include <QPainter>
 #include <QSignalBlocker>
 
-#include "dialogs/form_changer.h"
 #include "engine/key_layout.h"
 #include "keyboard/frm_analyze2.h"
 #include "keyboard/key_widgets.h"
 #include "platform/codepage.h"
 #include "platform/qt/event_waiter.h"
+#include "platform/qt/form_changer.h"
 #include "platform/qt/qt_colors.h"
 #include "platform/qt/sound_player.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/units.h"
 
 namespace quillow {
@@ -28,7 +29,6 @@ constexpr double kClientHeight = 306.75;
 constexpr OleColor kLinkColor = colors::rgb(0x80, 0x80, 0xFF);
 constexpr int kAltKeyCode = 18;
 
-QString fromCp1252(const std::string& text) { return QString::fromStdString(cp1252::toUtf8(text)); }
 
 }  // namespace
 
@@ -36,8 +36,7 @@ frmKeys::frmKeys(ModuleState& module, host::Application& app, KeysWindowServices
     : QDialog(parent), module_(module), app_(app), clock_(services.clock) {
   setWindowTitle(QStringLiteral("Quillow"));
   setFont(windowFont(QStringLiteral("Tahoma"), 8.25, false, kKeysZoom));
-  setFixedSize(static_cast<int>(std::lround(pointsToPixels(kClientWidth))),
-               static_cast<int>(std::lround(pointsToPixels(kClientHeight))));
+  setFixedSize(px(kClientWidth), px(kClientHeight));
 
   Waiter* waiter = services.waiter;
   if (waiter == nullptr) {

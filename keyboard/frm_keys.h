@@ -11,7 +11,7 @@
 
 #include "engine/practice.h"
 #include "engine/practice_view.h"
-#include "host/Application.h"
+#include "hostapi/Application.h"
 #include "settings/options.h"
 
 class QComboBox;

@@ -13,29 +13,10 @@
 
 #include "platform/codepage.h"
 #include "platform/qt/qt_colors.h"
+#include "platform/qt/qt_text.h"
 #include "platform/qt/units.h"
 
 namespace quillow {
-
-QRect designRect(double left, double top, double width, double height, double zoom) {
-  const int x0 = static_cast<int>(std::lround(pointsToPixels(left, zoom)));
-  const int y0 = static_cast<int>(std::lround(pointsToPixels(top, zoom)));
-  const int x1 = static_cast<int>(std::lround(pointsToPixels(left + width, zoom)));
-  const int y1 = static_cast<int>(std::lround(pointsToPixels(top + height, zoom)));
-  // A hairline of design (the home-key marks are under a point high) still gets a pixel.
-  return QRect(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0));
-}
-
-QFont windowFont(const QString& family, double points, bool bold, double zoom) {
-  QFont font = designFont(family, points, bold, zoom);
-  // Always set, so that no font inherits the stretch of its parent's.
-  font.setStretch(QFont::Unstretched);
-  if (family.compare(QStringLiteral("Tahoma"), Qt::CaseInsensitive) == 0 &&
-      QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0) {
-    font.setStretch(QFont::SemiCondensed);
-  }
-  return font;
-}
 
 // ---- DesignLabel -----------------------------------------------------------------------------------
 
@@ -97,7 +78,7 @@ void DesignLabel::setAlignment(keyboard::Alignment align, bool verticalCentre) {
 void DesignLabel::setCaption(const std::string& caption) {
   if (caption == caption_ && !text().isNull()) return;
   caption_ = caption;
-  const QString text = QString::fromStdString(cp1252::toUtf8(caption));
+  const QString text = fromCp1252(caption);
   QLabel::setText(text);
   if (const auto cached = captionCache_.find(caption); cached != captionCache_.end()) {
     laidOut_ = cached->second;

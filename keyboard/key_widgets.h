@@ -16,17 +16,11 @@ class QPainter;
 #include "engine/colors.h"
 #include "engine/key_layout.h"
 #include "engine/keytable.h"
+#include "platform/qt/units.h"
 
 namespace quillow {
 
-// A design rectangle in points turned into pixels. Both edges are rounded, not the size, so that
-// neighbouring elements meet without gaps or overlaps.
-QRect designRect(double left, double top, double width, double height, double zoom);
-
-// A design font for the windows' own texts. Where the design face is missing and a wider face stands
-// in for it (Tahoma is narrow for its height), the condensed cut of the stand-in is taken, so that
-// captions fit the boxes designed for them.
-QFont windowFont(const QString& family, double points, bool bold, double zoom);
+// designRect and windowFont, the windows' rules for design units, are in platform/qt/units.h.
 
 class DesignLabel : public QLabel {
  public:

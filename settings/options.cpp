@@ -115,23 +115,16 @@ void COptions::SaveToolbarLocations(host::Application& app) {
 }
 
 void COptions::SetAddInDefaults() {
-  write("FirstUse", "True");
-  write("TBMainHeight", "51");
-  write("TBMainWidth", "85");
-  write("TBMainTop", "-99");
-  write("TBMainLeft", "0");
-  write("TBMainPosition", "1");
-  write("TBMainRowIndex", "-1");
-  write("TBMainVisible", "True");
+  for (const auto& [name, value] : kAddInDefaults) write(name, value);
 }
 
 std::string COptions::AppPath() const {
-  std::string path = read("InstallPath");
+  std::string path = read(kInstallPathSetting);
   if (path.empty() || path.back() != kPathSeparator) path.push_back(kPathSeparator);
   return path;
 }
 
-std::string COptions::VersionNumber() const { return read("Version"); }
+std::string COptions::VersionNumber() const { return read(kVersionSetting); }
 
 bool COptions::FirstUse() const { return toTruth(read("FirstUse")).value_or(false); }
 void COptions::setFirstUse(bool value) { write("FirstUse", truthText(value)); }

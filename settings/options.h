@@ -12,11 +12,34 @@
 
 #include "engine/session.h"
 #include "platform/textfile.h"
-#include "host/Application.h"
+#include "hostapi/Application.h"
 
 namespace quillow {
 
 inline constexpr const char* kSettingsSection = "HKEY_CURRENT_USER\\Software\\Norvale Software\\Quillow";
+
+// Where the add-in is installed, and the version that installed it: written by the installer,
+// read by COptions::AppPath and COptions::VersionNumber.
+inline constexpr const char* kInstallPathSetting = "InstallPath";
+inline constexpr const char* kVersionSetting = "Version";
+
+// A stored setting and the text it starts as.
+struct StoredSetting {
+  const char* name;
+  const char* value;
+};
+// The add-in's defaults, in the order COptions::SetAddInDefaults writes them: the first-use flag
+// and where the toolbar goes.
+inline constexpr StoredSetting kAddInDefaults[] = {
+    {"FirstUse", "True"},     {"TBMainHeight", "51"},     {"TBMainWidth", "85"},
+    {"TBMainTop", "-99"},     {"TBMainLeft", "0"},        {"TBMainPosition", "1"},
+    {"TBMainRowIndex", "-1"}, {"TBMainVisible", "True"},
+};
+// The practice settings a newcomer starts with, as COptions reads them: sound, colour feedback and
+// finger hints on, the next line fetched as soon as one is typed, the default theme.
+inline constexpr StoredSetting kPracticeDefaults[] = {
+    {"UseSound", "True"}, {"UseColor", "True"}, {"UseHelp", "True"}, {"AutoRetrieve", "True"}, {"Theme", "1"},
+};
 
 // Conversions of stored texts. Truth: "True"/"False" in any letter case, or a decimal number, with
 // or without a fraction (zero is false). Integers: decimal text that fits the width. Anything else, the empty text included, fails.

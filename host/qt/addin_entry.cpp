@@ -2,7 +2,7 @@
 #include <cstring>
 #include <new>
 
-#include "host/AddInObject.h"
+#include "hostapi/AddInObject.h"
 #include "host/des_quillow.h"
 #include "host/qt/addin_windows.h"
 

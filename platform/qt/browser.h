@@ -1,21 +1,13 @@
 #pragma once
-// Showing a web address in the user's browser. The add-in asks this interface; tests inject a fake
-// that records the address or reports that no browser is available.
+// The desktop's way of showing a web address, behind the UrlOpener of platform/url_opener.h.
 #include <functional>
 #include <string>
 
 #include <QString>
 
-namespace quillow {
+#include "platform/url_opener.h"
 
-class UrlOpener {
- public:
-  virtual ~UrlOpener() = default;
-  // Starts showing `address` in a visible browser window and returns at once. False when no browser
-  // can be started at all. When one starts but then cannot show the page, `failed` is called once,
-  // later, on the user-interface thread; whatever it refers to must live until then.
-  virtual bool openUrl(const std::string& address, std::function<void()> failed) = 0;
-};
+namespace quillow {
 
 // The desktop's opener (xdg-open unless told otherwise), found on the PATH when asked and run as a
 // process of its own, with the address as its only argument and no shell in between. Its exit

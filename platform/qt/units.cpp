@@ -4,8 +4,10 @@
 #include <cmath>
 #include <mutex>
 
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWidget>
 
 namespace quillow {
 namespace {
@@ -40,7 +42,7 @@ double pointsToPixels(double points, double zoom) {
 QFont designFont(const QString& family, double points, bool bold, double zoom) {
   installSubstitutions();
   QFont font(family);
-  font.setPixelSize(std::max(1, static_cast<int>(std::lround(pointsToPixels(points, zoom)))));
+  font.setPixelSize(std::max(1, px(points, zoom)));
   if (family.compare(QStringLiteral("Arial Black"), Qt::CaseInsensitive) == 0) {
     // The face is heavy by design; its stand-in gets the heaviest weight it has.
     font.setWeight(QFont::Black);
@@ -48,6 +50,32 @@ QFont designFont(const QString& family, double points, bool bold, double zoom) {
     font.setWeight(QFont::Bold);
   }
   return font;
+}
+
+QFont windowFont(const QString& family, double points, bool bold, double zoom) {
+  QFont font = designFont(family, points, bold, zoom);
+  // Always set, so that no font inherits the stretch of its parent's.
+  font.setStretch(QFont::Unstretched);
+  if (family.compare(QStringLiteral("Tahoma"), Qt::CaseInsensitive) == 0 &&
+      QFontInfo(font).family().compare(family, Qt::CaseInsensitive) != 0) {
+    font.setStretch(QFont::SemiCondensed);
+  }
+  return font;
+}
+
+int px(double points, double zoom) { return static_cast<int>(std::lround(pointsToPixels(points, zoom))); }
+
+void place(QWidget* w, double left, double top, double width, double height) {
+  w->setGeometry(px(left), px(top), px(width), px(height));
+}
+
+QRect designRect(double left, double top, double width, double height, double zoom) {
+  const int x0 = px(left, zoom);
+  const int y0 = px(top, zoom);
+  const int x1 = px(left + width, zoom);
+  const int y1 = px(top + height, zoom);
+  // A hairline of design (the home-key marks are under a point high) still gets a pixel.
+  return QRect(x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0));
 }
 
 }  // namespace quillow

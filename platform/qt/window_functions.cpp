@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include "platform/codepage.h"
+#include "platform/qt/qt_text.h"
 #include "platform/textfile.h"
 
 namespace quillow::win {
@@ -202,9 +203,6 @@ void showIcons(Window& rec) {
   rec.widget->setWindowIcon(icon);
 }
 
-QString fromEngineText(std::string_view text) {
-  return QString::fromStdString(cp1252::toUtf8(text));
-}
 
 }  // namespace
 
@@ -244,8 +242,8 @@ QWidget* widgetOf(Handle h) {
 }
 
 Handle findWindow(std::string_view formClass, std::string_view caption) {
-  const QString wantedClass = fromEngineText(formClass);
-  const QString wantedCaption = fromEngineText(caption);
+  const QString wantedClass = fromCp1252(formClass);
+  const QString wantedCaption = fromCp1252(caption);
   Handle best = 0;
   std::uint64_t bestOrder = 0;
   // Like a search from the top of the window stack: of several matches the newest form wins.

@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <QtTest>
 
-#include "dialogs/form_changer.h"
+#include "platform/qt/form_changer.h"
 #include "platform/qt/window_functions.h"
 
 using namespace quillow;

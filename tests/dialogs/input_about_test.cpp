@@ -12,8 +12,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include "dialog_rig.h"
+#include "tests/support/dialog_rig.h"
 #include "dialogs/frm_about.h"
+#include "platform/qt/browser.h"
+#include "platform/qt/message_box.h"
 #include "dialogs/frm_gen_input.h"
 #include "host/mod_addin.h"
 
@@ -100,7 +102,7 @@ void setInput(const std::string& value, bool beep = false) {
 class InputAboutTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<AddInFolder> folder_;
+  std::unique_ptr<DialogFolder> folder_;
   RecordingMessages messages_;
   FakeBrowser browser_;
 
@@ -121,7 +123,7 @@ class InputAboutTest : public QObject {
 
  private slots:
   void init() {
-    folder_ = std::make_unique<AddInFolder>();
+    folder_ = std::make_unique<DialogFolder>();
     messages_ = RecordingMessages{};
     browser_ = FakeBrowser{};
     modAddIn::resetInputParameters();
@@ -376,7 +378,7 @@ class InputAboutTest : public QObject {
     modAddIn::OpenGuideDocument(folder_->host, folder_->state, messages_);
     QVERIFY(messages_.shown.empty());
     // A folder of that name is not a document.
-    QVERIFY(QDir(folder_->dir.path()).mkdir("folder.doc"));
+    QVERIFY(QDir().mkdir(folder_->path("folder.doc")));
     QVERIFY(!modAddIn::OpenDocumentIfPresent(folder_->host, folder_->folder() + "folder.doc", false, true));
   }
 };

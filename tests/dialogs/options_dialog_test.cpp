@@ -23,7 +23,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
-#include "dialog_rig.h"
+#include "tests/support/dialog_rig.h"
 #include "dialogs/frm_options2.h"
 #include "engine/colors.h"
 #include "platform/qt/qt_colors.h"
@@ -94,7 +94,7 @@ Q_DECLARE_METATYPE(QList<QColor>)
 class OptionsDialogTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<AddInFolder> folder_;
+  std::unique_ptr<DialogFolder> folder_;
   MessageLog messages_;
 
   // Opens the dialog as the toolbar button does (shown, active), without blocking the test.
@@ -109,7 +109,7 @@ class OptionsDialogTest : public QObject {
 
  private slots:
   void init() {
-    folder_ = std::make_unique<AddInFolder>();
+    folder_ = std::make_unique<DialogFolder>();
     messages_.shown.clear();
     QGuiApplication::clipboard()->clear();
   }

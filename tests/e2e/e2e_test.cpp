@@ -4,14 +4,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
 #include <QToolBar>
 
-#include "hostapp/installer.h"
 #include "hostapp/main_window.h"
-#include "modal_watch.h"
+#include "tests/support/installed_profile.h"
+#include "tests/support/modal_watch.h"
 
 using namespace quillow::hostapp;
 using namespace quillow::testing;
@@ -20,21 +19,6 @@ namespace {
 
 constexpr const char* kSection = "HKEY_CURRENT_USER\\Software\\Norvale Software\\Quillow";
 
-QToolBar* quillowBar(QMainWindow& w) {
-  for (auto* tb : w.findChildren<QToolBar*>()) {
-    if (tb->objectName() == "Quillow" && !tb->isHidden()) return tb;
-  }
-  return nullptr;
-}
-
-QList<QAction*> buttons(QToolBar* tb) {
-  QList<QAction*> result;
-  for (QAction* a : tb->actions()) {
-    if (!a->isSeparator()) result << a;
-  }
-  return result;
-}
-
 }  // namespace
 
 class EndToEnd : public QObject {
@@ -42,14 +26,10 @@ class EndToEnd : public QObject {
 
  private slots:
   void fromInstallationToRemoval() {
-    QTemporaryDir profileDir;
-    QTemporaryDir addInDir;
-    qputenv("QUILLOW_HOST_PROFILE", profileDir.path().toLocal8Bit());
-    const HostProfile profile{profileDir.path()};
+    InstalledProfile installed;
+    const HostProfile& profile = installed.profile;
     {
-      SettingsStore store(profile.settingsFile());
-      const InstallReport report =
-          installQuillow({QStringLiteral(QUILLOW_LIBRARY), QStringLiteral(QUILLOW_DATA), addInDir.path()}, store);
+      const InstallReport report = installed.install(QStringLiteral(QUILLOW_LIBRARY), QStringLiteral(QUILLOW_DATA));
       QVERIFY2(report.ok, qPrintable(report.problems.join('\n')));
     }
 
@@ -63,7 +43,7 @@ class EndToEnd : public QObject {
       QToolBar* bar = quillowBar(w);
       QVERIFY(bar);
       QCOMPARE(w.toolBarArea(bar), Qt::TopToolBarArea);
-      const QList<QAction*> three = buttons(bar);
+      const QList<QAction*> three = toolbarButtons(bar);
       QCOMPARE(three.size(), 3);
       QCOMPARE(three[0]->toolTip(), QString("Practice Keyboard"));
       QCOMPARE(three[1]->toolTip(), QString("Customize Quillow"));
@@ -140,7 +120,7 @@ class EndToEnd : public QObject {
     QToolBar* bar = quillowBar(again);
     QVERIFY(bar);
     QCOMPARE(again.toolBarArea(bar), Qt::BottomToolBarArea);
-    QCOMPARE(buttons(bar).size(), 3);
+    QCOMPARE(toolbarButtons(bar).size(), 3);
     QCOMPARE(again.findChildren<QToolBar*>("Quillow").size(), 1);
 
     // Removal: defaults written, toolbar and template gone, the add-in no longer registered.

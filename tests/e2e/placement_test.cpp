@@ -9,14 +9,13 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QWindow>
 
-#include "hostapp/installer.h"
 #include "hostapp/main_window.h"
-#include "modal_watch.h"
+#include "tests/support/installed_profile.h"
+#include "tests/support/modal_watch.h"
 
 using namespace quillow::hostapp;
 using namespace quillow::testing;
@@ -24,21 +23,6 @@ using namespace quillow::testing;
 namespace {
 
 constexpr const char* kSection = "HKEY_CURRENT_USER\\Software\\Norvale Software\\Quillow";
-
-QToolBar* quillowBar(QMainWindow& w) {
-  for (auto* tb : w.findChildren<QToolBar*>("Quillow")) {
-    if (!tb->isHidden()) return tb;
-  }
-  return nullptr;
-}
-
-QList<QAction*> buttons(QToolBar* tb) {
-  QList<QAction*> result;
-  for (QAction* a : tb->actions()) {
-    if (!a->isSeparator()) result << a;
-  }
-  return result;
-}
 
 // The frame of a floating bar: the tool window that holds the toolbar.
 QWidget* floatingFrame(QMainWindow& w) {
@@ -67,9 +51,8 @@ void settle() { QTest::qWait(QGuiApplication::platformName() == QLatin1String("o
 class Placement : public QObject {
   Q_OBJECT
 
-  QTemporaryDir profileDir_;
-  QTemporaryDir addInDir_;
-  HostProfile profile_;
+  InstalledProfile installed_;
+  const HostProfile& profile_ = installed_.profile;
 
   void store(const std::map<std::string, std::string>& values) {
     SettingsStore s(profile_.settingsFile());
@@ -92,12 +75,8 @@ class Placement : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(profileDir_.isValid() && addInDir_.isValid());
-    qputenv("QUILLOW_HOST_PROFILE", profileDir_.path().toLocal8Bit());
-    profile_ = HostProfile{profileDir_.path()};
-    SettingsStore s(profile_.settingsFile());
-    const InstallReport report =
-        installQuillow({QStringLiteral(QUILLOW_LIBRARY), QStringLiteral(QUILLOW_DATA), addInDir_.path()}, s);
+    QVERIFY(installed_.profileDir.isValid() && installed_.addInDir.isValid());
+    const InstallReport report = installed_.install(QStringLiteral(QUILLOW_LIBRARY), QStringLiteral(QUILLOW_DATA));
     QVERIFY2(report.ok, qPrintable(report.problems.join('\n')));
   }
 
@@ -133,7 +112,7 @@ class Placement : public QObject {
       offCentre = d->frameGeometry().center() - w->frameGeometry().center();
       QTest::keyClick(d, Qt::Key_Escape);
     }, &seen);
-    buttons(bar)[button]->trigger();
+    toolbarButtons(bar)[button]->trigger();
     QVERIFY(seen);
     QCOMPARE(transientParent, w->windowHandle());
     if (centred) {
@@ -160,7 +139,7 @@ class Placement : public QObject {
       cameBack = QTest::qWaitFor([&] { return !w->isMinimized() && !keys->isMinimized() && keys->isVisible(); });
       QTest::keyClick(keys->findChild<QWidget*>("fraKeys"), Qt::Key_Escape);
     }, &seen);
-    buttons(bar)[0]->trigger();
+    toolbarButtons(bar)[0]->trigger();
     QVERIFY(seen);
     QVERIFY(!hostBlockedWithNothingShown);
     QVERIFY(cameBack);
@@ -217,7 +196,7 @@ class Placement : public QObject {
     QToolBar* bar = quillowBar(*w);
     QVERIFY(bar);
     QCOMPARE(w->toolBarArea(bar), Qt::TopToolBarArea);
-    QCOMPARE(buttons(bar).size(), 3);
+    QCOMPARE(toolbarButtons(bar).size(), 3);
   }
 
   void hiddenToolbarComesBackFromTheViewMenu() {

@@ -17,9 +17,11 @@
 
 #include "hostapp/installer.h"
 #include "hostapp/main_window.h"
-#include "modal_watch.h"
+#include "tests/support/bytes.h"
+#include "tests/support/installed_profile.h"
+#include "tests/support/modal_watch.h"
 #include "platform/qt/sound_player.h"
-#include "sink_recorder.h"
+#include "tests/support/sink_recorder.h"
 
 using namespace quillow::hostapp;
 using namespace quillow::testing;
@@ -34,36 +36,18 @@ constexpr double kMissLongerThanMs = 42;
 
 // The add-in installed into a temporary profile, its custom text one line of f's, so that in list 22
 // every f is a hit and every x a miss.
-struct Installation {
-  QTemporaryDir profileDir;
-  QTemporaryDir addInDir;
-  HostProfile profile{profileDir.path()};
-
+struct Installation : InstalledProfile {
   bool install(const char* list) {
-    qputenv("QUILLOW_HOST_PROFILE", profileDir.path().toLocal8Bit());
+    if (!InstalledProfile::install(QStringLiteral(QUILLOW_LIBRARY), QStringLiteral(QUILLOW_DATA)).ok) return false;
+    if (!writeBytes(addIn(QStringLiteral("list22.txt")), QByteArray(40, 'f') + "\r\n")) return false;
     SettingsStore store(profile.settingsFile());
-    const InstallReport report =
-        installQuillow({QStringLiteral(QUILLOW_LIBRARY), QStringLiteral(QUILLOW_DATA), addInDir.path()}, store);
-    if (!report.ok) return false;
-    QFile text(QDir(addInDir.path()).filePath(QStringLiteral("list22.txt")));
-    if (!text.open(QIODevice::WriteOnly)) return false;
-    text.write(QByteArray(40, 'f') + "\r\n");
     return store.write(kSection, "CurrentList", list);
   }
 };
 
 // Opens the practice keyboard from the host's toolbar and runs `drive` on its keyboard frame.
 bool practise(HostWindow& host, const std::function<void(QWidget* keys, QWidget* frame)>& drive) {
-  QAction* keysButton = nullptr;
-  for (QToolBar* bar : host.findChildren<QToolBar*>(QStringLiteral("Quillow"))) {
-    if (bar->isHidden()) continue;
-    for (QAction* action : bar->actions()) {
-      if (!action->isSeparator()) {
-        keysButton = action;
-        break;
-      }
-    }
-  }
+  QAction* keysButton = quillowButton(host, 0);
   if (keysButton == nullptr) return false;
   bool seen = false;
   whenModal("quillow::frmKeys", [&](QWidget* keys) {

@@ -5,7 +5,7 @@
 #include <set>
 
 #include "engine/finger_guide.h"
-#include "practice_rig.h"
+#include "tests/support/practice_rig.h"
 
 using namespace quillow;
 using quillow::testing::FakeLabel;

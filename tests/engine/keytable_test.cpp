@@ -4,7 +4,7 @@
 
 #include "engine/keytable.h"
 #include "engine/session.h"
-#include "fakes.h"
+#include "tests/support/engine_fakes.h"
 
 using namespace quillow;
 using quillow::testing::FakeKeyboard;

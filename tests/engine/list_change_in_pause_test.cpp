@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "practice_rig.h"
+#include "tests/support/practice_rig.h"
 
 // The feedback pause keeps the window's events flowing, and the list can change then (a turn of
 // the mouse wheel over the list is enough). The keystroke whose flash was showing belongs to the

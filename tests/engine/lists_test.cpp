@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/themes.h"
-#include "practice_rig.h"
+#include "tests/support/practice_rig.h"
 
 using namespace quillow;
 using quillow::testing::PracticeRig;

@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "practice_rig.h"
+#include "tests/support/practice_rig.h"
 
 using namespace quillow;
 using quillow::testing::FakeLabel;

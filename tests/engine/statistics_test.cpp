@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/statistics.h"
-#include "fakes.h"
+#include "tests/support/engine_fakes.h"
 
 using namespace quillow;
 using quillow::testing::FakeKeyboard;

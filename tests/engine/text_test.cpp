@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "practice_rig.h"
+#include "tests/support/practice_rig.h"
 
 using namespace quillow;
 using quillow::testing::PracticeRig;

@@ -10,9 +10,9 @@
 
 #include "dialogs/frm_options2.h"
 #include "engine/session.h"
-#include "fake_host.h"
+#include "tests/support/fake_host.h"
 #include "fault_rig.h"
-#include "platform/qt/message_box.h"
+#include "platform/message_box.h"
 #include "settings/options.h"
 
 using namespace quillow;

@@ -140,16 +140,6 @@ QStringList Tmpfs::files() const {
   return names;
 }
 
-QByteArray readBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
 std::map<QString, QByteArray> snapshot(const QString& folder) {
   std::map<QString, QByteArray> files;
   const QDir dir(folder);

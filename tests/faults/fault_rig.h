@@ -11,7 +11,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "tests/support/bytes.h"
+
 namespace quillow::faults {
+
+using testing::readBytes;
+using testing::writeBytes;
 
 // Gives the process a mount table of its own (as root, or as root of a user namespace of its own),
 // so that what the tests mount is seen by nobody else and goes away with the process. Must run
@@ -50,9 +55,6 @@ class Tmpfs {
   QTemporaryDir dir_;
   bool mounted_ = false;
 };
-
-QByteArray readBytes(const QString& path);
-bool writeBytes(const QString& path, const QByteArray& bytes);
 
 // Every regular file of a folder (not recursive) with its exact content.
 std::map<QString, QByteArray> snapshot(const QString& folder);

@@ -25,8 +25,10 @@
 #include "hostapp/main_window.h"
 #include "platform/qt/file_names.h"
 #include "platform/textfile.h"
+#include "tests/support/bytes.h"
 
 using namespace quillow::hostapp;
+using quillow::testing::writeBytes;
 
 namespace {
 
@@ -41,12 +43,6 @@ QByteArray readBytes(const QByteArray& path) {
   while ((n = ::read(fd, buf, sizeof buf)) > 0) out.append(buf, n);
   ::close(fd);
   return out;
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  QCOMPARE(f.write(bytes), bytes.size());
 }
 
 bool isFifo(const QString& path) {
@@ -192,7 +188,7 @@ class HostFilesTest : public QObject {
     const QByteArray original =
         "\xEF\xBB\xBF# written by hand\n[HKEY_CURRENT_USER]\n  # indented note\n"
         "Software\\Norvale%20Software\\Quillow\\Theme=3\n; a semicolon note\n";
-    writeBytes(file, original);
+    QVERIFY(writeBytes(file, original));
     {
       SettingsStore store(file);
       QCOMPARE(store.notice(), QString());
@@ -213,7 +209,7 @@ class HostFilesTest : public QObject {
     QVERIFY(inst.install());
     QByteArray broken = readBytes(QFile::encodeName(inst.profile("settings.ini")));
     broken += "\n[HKEY_CURRENT_USER]\nthis line has no equals sign\n";
-    writeBytes(inst.profile("settings.ini"), broken);
+    QVERIFY(writeBytes(inst.profile("settings.ini"), broken));
 
     {
       HostWindow w(HostProfile{inst.profileDir.path()});
@@ -247,7 +243,7 @@ class HostFilesTest : public QObject {
     Installed inst;
     QVERIFY(inst.install());
     const auto make = [](const QString& path, bool old) {
-      writeBytes(path, "the text just typed");
+      QVERIFY(writeBytes(path, "the text just typed"));
       if (old) {
         const timeval past[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
         QCOMPARE(::utimes(QFile::encodeName(path).constData(), past), 0);

@@ -28,7 +28,8 @@
 #include "fault_rig.h"
 #include "hostapp/installer.h"
 #include "hostapp/main_window.h"
-#include "modal_watch.h"
+#include "tests/support/installed_profile.h"
+#include "tests/support/modal_watch.h"
 
 using namespace quillow::faults;
 using namespace quillow::hostapp;
@@ -40,24 +41,6 @@ constexpr const char* kSection = "HKEY_CURRENT_USER\\Software\\Norvale Software\
 
 // The user's own custom text, there before the add-in was installed.
 const QByteArray kMyText = "first row of mine\r\nsecond row of mine\r\n";
-
-QToolBar* quillowBar(QMainWindow& w) {
-  for (auto* tb : w.findChildren<QToolBar*>()) {
-    if (tb->objectName() == "Quillow" && !tb->isHidden()) return tb;
-  }
-  return nullptr;
-}
-
-// The toolbar button at `index` (0 practice keyboard, 1 options, 2 about).
-QAction* button(QMainWindow& w, int index) {
-  QToolBar* bar = quillowBar(w);
-  if (!bar) return nullptr;
-  QList<QAction*> buttons;
-  for (QAction* a : bar->actions()) {
-    if (!a->isSeparator()) buttons << a;
-  }
-  return index < buttons.size() ? buttons[index] : nullptr;
-}
 
 QString labelText(QWidget* window, const char* name) {
   auto* label = window->findChild<QLabel*>(QString::fromLatin1(name));
@@ -190,7 +173,7 @@ int hostEndsDuringAPause(const QStringList& args) {
       // The keystroke returns when its feedback pause is over.
       actedInPause = acted;
     }, &seen);
-    if (QAction* keys = button(window, 0)) keys->trigger();
+    if (QAction* keys = quillowButton(window, 0)) keys->trigger();
   });
   const int code = QApplication::exec();
   std::printf("practice keyboard %s, host ended %s, exec %d\n", seen ? "seen" : "never seen",
@@ -268,7 +251,7 @@ class HostUnderFaults : public QObject {
       QVERIFY(d->isVisible());
       d->findChild<QPushButton*>("cmdCancel")->click();
     }, &optionsSeen);
-    button(w, 1)->trigger();
+    quillowButton(w, 1)->trigger();
     QVERIFY(optionsSeen);
     QVERIFY(warned);
     QVERIFY(snapshot(inst.addIn) == before);
@@ -284,7 +267,7 @@ class HostUnderFaults : public QObject {
       sound = labelText(keys, "lblSoundLink");
       QTest::keyClick(keys->findChild<QWidget*>("fraKeys"), Qt::Key_Escape);
     }, &keysSeen);
-    button(w, 0)->trigger();
+    quillowButton(w, 0)->trigger();
     QVERIFY(keysSeen);
     QCOMPARE(phrase, QString("first row of mine"));
     QCOMPARE(input, QString("first"));
@@ -336,12 +319,12 @@ class HostUnderFaults : public QObject {
       QTest::mouseClick(keys->findChild<QWidget*>("lblSoundLink"), Qt::LeftButton);
       QTest::keyClick(keys->findChild<QWidget*>("fraKeys"), Qt::Key_Escape);
     }, &keysSeen);
-    button(w, 0)->trigger();
+    quillowButton(w, 0)->trigger();
     QVERIFY(keysSeen);
     QVERIFY(!phrase.isEmpty() && phrase != "<end of List>");
     whenModal("quillow::frmOptions2", [](QWidget* d) { d->findChild<QPushButton*>("cmdOK")->click(); },
               &optionsSeen);
-    button(w, 1)->trigger();
+    quillowButton(w, 1)->trigger();
     QVERIFY(optionsSeen);
     // The practice keyboard opens again on what the store still holds.
     QString reopenedSound;
@@ -350,7 +333,7 @@ class HostUnderFaults : public QObject {
       reopenedSound = labelText(keys, "lblSoundLink");
       QTest::keyClick(keys->findChild<QWidget*>("fraKeys"), Qt::Key_Escape);
     }, &keysSeen);
-    button(w, 0)->trigger();
+    quillowButton(w, 0)->trigger();
     if (watchdog) QVERIFY2(!watchdog->standDown(), "the host waited for the store's lock without end");
     QVERIFY(keysSeen);
     QCOMPARE(reopenedSound, QString("Sound on"));
@@ -367,7 +350,7 @@ class HostUnderFaults : public QObject {
       keys->findChild<QComboBox*>("cboLists")->setCurrentIndex(12);
       QTest::keyClick(keys->findChild<QWidget*>("fraKeys"), Qt::Key_Escape);
     }, &keysSeen);
-    button(w, 0)->trigger();
+    quillowButton(w, 0)->trigger();
     QVERIFY(keysSeen);
     QCOMPARE(w.store().read(kSection, "CurrentList"), std::string("13"));
     QVERIFY(w.close());

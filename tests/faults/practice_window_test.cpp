@@ -12,7 +12,7 @@
 #include "fault_rig.h"
 #include "keyboard/frm_keys.h"
 #include "keyboard/key_widgets.h"
-#include "keys_rig.h"
+#include "tests/support/keys_rig.h"
 
 using namespace quillow;
 using namespace quillow::faults;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "fake_host.h"
+#include "tests/support/fake_host.h"
 #include "host/des_quillow.h"
 #include "settings/options.h"
 

@@ -1,4 +1,4 @@
-// The stand-in host does what host/Application.h and host/AddInObject.h promise.
+// The stand-in host does what hostapi/Application.h and hostapi/AddInObject.h promise.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -18,25 +18,17 @@
 #include "hostapp/main_window.h"
 #include "hostapp/settings_store.h"
 #include "hostapp/templates.h"
+#include "tests/support/bytes.h"
 
 using namespace quillow;
 using namespace quillow::hostapp;
+using quillow::testing::readBytes;
+using quillow::testing::writeBytes;
 
 namespace {
 
 constexpr const char* kRecorderSection = "HKEY_CURRENT_USER\\Software\\Quillow Tests\\Recorder";
 constexpr const char* kQuillowSection = "HKEY_CURRENT_USER\\Software\\Norvale Software\\Quillow";
-
-QByteArray readFile(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(data);
-}
 
 // Makes a file unwritable for this process, also when it runs as root (which ignores the mode):
 // the immutable flag stops root too. Undone by the destructor.
@@ -153,7 +145,7 @@ class HostAppTest : public QObject {
       SettingsStore store(p.host().settingsFile());
       QVERIFY(store.write(kQuillowSection, "UseSound", "True"));
     }
-    const QByteArray before = readFile(p.host().settingsFile());
+    const QByteArray before = readBytes(p.host().settingsFile());
     Unwritable lock(p.host().settingsFile());
     if (!lock.effective()) QSKIP("this file system lets every write through");
 
@@ -168,13 +160,13 @@ class HostAppTest : public QObject {
     QCOMPARE(w.addIns().connected().size(), std::size_t{1});
     QVERIFY(app.commandBar("Recorder"));
     w.finish();
-    QCOMPARE(readFile(p.host().settingsFile()), before);
+    QCOMPARE(readBytes(p.host().settingsFile()), before);
   }
 
   void templatesKeepBarsAndButtonsInTheirFile() {
     Profile p;
     const QString file = p.path("global.dot");
-    writeFile(file, HostTemplate::emptyContent());
+    QVERIFY(writeBytes(file, HostTemplate::emptyContent()));
     HostWindow w(p.host());
     w.start();
     HostApplication& app = w.application();
@@ -241,9 +233,9 @@ class HostAppTest : public QObject {
     QVERIFY(tpl->setSaved(true));
     QVERIFY(app.setCustomizationContext(previous));
     QVERIFY(app.addCommandBar("InNormal", false));
-    const QByteArray templateBefore = readFile(file);
+    const QByteArray templateBefore = readBytes(file);
     w.finish();
-    QCOMPARE(readFile(file), templateBefore);
+    QCOMPARE(readBytes(file), templateBefore);
     const auto normal = HostTemplate::open(p.host().normalTemplate(), nullptr, nullptr);
     QVERIFY(normal);
     QCOMPARE(normal->bars().size(), std::size_t{1});
@@ -270,7 +262,7 @@ class HostAppTest : public QObject {
     Profile p;
     const QString file = p.path("bad.dot");
     if (asFolder) QVERIFY(QDir().mkpath(file));
-    else if (!content.isEmpty()) writeFile(file, content);
+    else if (!content.isEmpty()) QVERIFY(writeBytes(file, content));
     HostWindow w(p.host());
     w.start();
     host::AddInError error = host::AddInError::none;
@@ -283,8 +275,8 @@ class HostAppTest : public QObject {
   void installingUnloadingAndDeletingAGlobalTemplate() {
     Profile p;
     const QString file = p.path("kept.dot");
-    writeFile(file, R"({"format":"quillow-host template","version":1,"commandBars":[
-      {"name":"Kept","position":1,"visible":true,"buttons":[{"tag":"K1","faceId":64,"tooltip":"K"}]}]})");
+    QVERIFY(writeBytes(file, R"({"format":"quillow-host template","version":1,"commandBars":[
+      {"name":"Kept","position":1,"visible":true,"buttons":[{"tag":"K1","faceId":64,"tooltip":"K"}]}]})"));
     HostWindow w(p.host());
     w.start();
     HostApplication& app = w.application();
@@ -465,8 +457,8 @@ class HostAppTest : public QObject {
 
   void documentsOpenReadOnlyAndRecentFilesPersist() {
     Profile p;
-    writeFile(p.path("guide.doc"), "<!DOCTYPE html><html><body><h1>Home Row</h1><p>asdf jkl;</p></body></html>");
-    writeFile(p.path("notes.txt"), "plain <b> text\r\nsecond line");
+    QVERIFY(writeBytes(p.path("guide.doc"), "<!DOCTYPE html><html><body><h1>Home Row</h1><p>asdf jkl;</p></body></html>"));
+    QVERIFY(writeBytes(p.path("notes.txt"), "plain <b> text\r\nsecond line"));
     {
       HostWindow w(p.host());
       w.start();
@@ -493,14 +485,14 @@ class HostAppTest : public QObject {
 
   void anUnreadableNormalTemplateIsReportedAndNeverWrittenOver() {
     Profile p;
-    writeFile(p.host().normalTemplate(), "not a template");
+    QVERIFY(writeBytes(p.host().normalTemplate(), "not a template"));
     HostWindow w(p.host());
     w.start();
     QCOMPARE(w.startupProblems().size(), 1);
     QVERIFY(w.startupProblems()[0].contains("Normal.dot"));
     QVERIFY(w.application().addCommandBar("Scratch", false));  // the host works on
     w.finish();
-    QCOMPARE(readFile(p.host().normalTemplate()), QByteArray("not a template"));
+    QCOMPARE(readBytes(p.host().normalTemplate()), QByteArray("not a template"));
   }
 };
 

@@ -7,24 +7,12 @@
 #include "hostapp/installer.h"
 #include "hostapp/settings_store.h"
 #include "settings/options.h"
+#include "tests/support/bytes.h"
 
 using namespace quillow;
 using namespace quillow::hostapp;
-
-namespace {
-
-QByteArray readBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  f.write(bytes);
-}
-
-}  // namespace
+using quillow::testing::readBytes;
+using quillow::testing::writeBytes;
 
 class InstallTest : public QObject {
   Q_OBJECT
@@ -34,7 +22,7 @@ class InstallTest : public QObject {
     QTemporaryDir profile, addIn, build;
     // A stand-in library file: the installer copies it, the host would load it later.
     const QString library = build.filePath("quillow.so");
-    writeBytes(library, "first build");
+    QVERIFY(writeBytes(library, "first build"));
     const InstallRequest request{library, QStringLiteral(QUILLOW_DATA), addIn.path()};
     const QString settingsFile = profile.filePath("settings.ini");
 
@@ -57,8 +45,8 @@ class InstallTest : public QObject {
     }
 
     // The user practises and changes things; then a newer build is installed over it.
-    writeBytes(addIn.filePath("list22.txt"), "My own text.\r\n");
-    writeBytes(addIn.filePath("list23.txt"), "qwer\r\nuiop\r\n");
+    QVERIFY(writeBytes(addIn.filePath("list22.txt"), "My own text.\r\n"));
+    QVERIFY(writeBytes(addIn.filePath("list23.txt"), "qwer\r\nuiop\r\n"));
     {
       SettingsStore store(settingsFile);
       QVERIFY(store.write(kSettingsSection, "UseSound", "False"));
@@ -67,7 +55,7 @@ class InstallTest : public QObject {
       QVERIFY(store.write(kSettingsSection, "FirstUse", "False"));
       QVERIFY(store.write(kSettingsSection, "BkmList20", "12"));
     }
-    writeBytes(library, "second build");
+    QVERIFY(writeBytes(library, "second build"));
     {
       SettingsStore store(settingsFile);
       const InstallReport report = installQuillow(request, store);
@@ -85,7 +73,7 @@ class InstallTest : public QObject {
   void missingDataChangesNothing() {
     QTemporaryDir profile, addIn, build, emptyData;
     const QString library = build.filePath("quillow.so");
-    writeBytes(library, "lib");
+    QVERIFY(writeBytes(library, "lib"));
     SettingsStore store(profile.filePath("settings.ini"));
     const InstallReport report = installQuillow({library, emptyData.path(), addIn.filePath("target")}, store);
     QVERIFY(!report.ok);

@@ -5,7 +5,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include "host/AddInObject.h"
+#include "hostapi/AddInObject.h"
 
 namespace {
 

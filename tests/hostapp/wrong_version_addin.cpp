@@ -2,7 +2,7 @@
 // factory: the object it would hand back has a layout the host does not know.
 #include <cstdlib>
 
-#include "host/AddInObject.h"
+#include "hostapi/AddInObject.h"
 
 #define EXPORT extern "C" __attribute__((visibility("default")))
 

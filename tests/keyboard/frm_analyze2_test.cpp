@@ -9,7 +9,7 @@
 
 #include "keyboard/frm_analyze2.h"
 #include "keyboard/frm_keys.h"
-#include "keys_rig.h"
+#include "tests/support/keys_rig.h"
 #include "platform/qt/units.h"
 
 using namespace quillow;

@@ -17,7 +17,7 @@
 #include "keyboard/frm_analyze2.h"
 #include "keyboard/frm_keys.h"
 #include "keyboard/key_widgets.h"
-#include "keys_rig.h"
+#include "tests/support/keys_rig.h"
 #include "platform/qt/units.h"
 #include "settings/options.h"
 

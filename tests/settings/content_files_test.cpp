@@ -7,7 +7,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "fake_host.h"
+#include "tests/support/fake_host.h"
 #include "platform/textfile.h"
 #include "settings/options.h"
 

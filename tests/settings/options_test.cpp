@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fake_host.h"
+#include "tests/support/fake_host.h"
 #include "settings/options.h"
 
 using namespace quillow;

@@ -1,4 +1,4 @@
-#include "modal_watch.h"
+#include "tests/support/modal_watch.h"
 
 #include <QApplication>
 #include <QByteArray>

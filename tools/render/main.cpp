@@ -3,19 +3,15 @@
 //
 //   QT_QPA_PLATFORM=offscreen quillow-render OUTPUT_FOLDER [DATA_FOLDER]
 //
-// The windows run against an in-memory settings store and a temporary add-in folder holding copies
-// of the shipped list and sound files.
+// The windows run on the tests' in-memory host and engine fakes, with a temporary add-in folder
+// holding copies of the shipped list and sound files.
 #include <cstdio>
-#include <deque>
-#include <functional>
 #include <string>
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
-#include <QFile>
 #include <QKeyEvent>
-#include <QTemporaryDir>
 
 #include "engine/practice.h"
 #include "engine/services.h"
@@ -23,7 +19,8 @@
 #include "keyboard/frm_keys.h"
 #include "keyboard/key_widgets.h"
 #include "settings/options.h"
-#include "tools/render/memory_host.h"
+#include "tests/support/addin_folder.h"
+#include "tests/support/engine_fakes.h"
 
 using namespace quillow;
 
@@ -32,43 +29,6 @@ namespace {
 #ifndef QUILLOW_DATA_DIR
 #define QUILLOW_DATA_DIR "data"
 #endif
-
-// A clock that stands still unless told to move, so the statistics show a fixed elapsed time.
-class StillClock final : public Clock {
- public:
-  int secondsOfDay() const override { return static_cast<int>(now_) % 86400; }
-  double monotonicSeconds() const override { return now_; }
-  void advance(double seconds) { now_ += seconds; }
-
- private:
-  double now_ = 10 * 3600.0;
-};
-
-// Hands out chosen numbers first, then a fixed one.
-class ChosenRandom final : public RandomSource {
- public:
-  double next() override {
-    if (values.empty()) return 0.5;
-    const double v = values.front();
-    values.pop_front();
-    return v;
-  }
-  std::deque<double> values;
-};
-
-// The feedback pause, replaced by a hook: the flash is on screen exactly then.
-class HookWaiter final : public Waiter {
- public:
-  void wait(double /*seconds*/) override {
-    if (during) during();
-  }
-  std::function<void()> during;
-};
-
-class Silence final : public SoundPlayer {
- public:
-  void play(const std::string& /*path*/) override {}
-};
 
 // The random number that makes drill list `list` draw key `key` first.
 double drawFor(int key, int count, int base) { return (key - base + 0.5) / count; }
@@ -103,27 +63,22 @@ int main(int argc, char** argv) {
   const QString data = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral(QUILLOW_DATA_DIR);
   QDir().mkpath(out);
 
-  QTemporaryDir addin;
-  if (!addin.isValid()) {
-    std::fprintf(stderr, "cannot create a temporary add-in folder\n");
-    return 1;
-  }
-  for (const QString& file : QDir(data).entryList({QStringLiteral("*.txt"), QStringLiteral("*.wav")}, QDir::Files)) {
-    QFile::copy(QDir(data).filePath(file), QDir(addin.path()).filePath(file));
-  }
+  testing::AddInFolder addIn;
+  addIn.dir.copyShippedFiles(data.toStdString());
+  testing::FakeHost& host = addIn.host;
+  host.setValue("UseSound", "False");
+  host.setValue("UseColor", "True");
+  host.setValue("UseHelp", "True");
+  host.setValue("AutoRetrieve", "True");
 
-  tools::MemoryHost host;
-  const std::string section = kSettingsSection;
-  host.setSetting(section, "InstallPath", QDir(addin.path()).absolutePath().toStdString() + "/");
-  host.setSetting(section, "UseSound", "False");
-  host.setSetting(section, "UseColor", "True");
-  host.setSetting(section, "UseHelp", "True");
-  host.setSetting(section, "AutoRetrieve", "True");
-
-  StillClock clock;
-  ChosenRandom random;
-  HookWaiter waiter;
-  Silence silence;
+  // The clock stands still unless told to move, so the statistics show a fixed elapsed time.
+  testing::FakeClock clock;
+  clock.timeOfDay = 10 * 3600;
+  clock.monotonic = 10 * 3600.0;
+  testing::ScriptedRandom random;
+  // The feedback pause runs `during` instead: the flash is on screen exactly then.
+  testing::FakeWaiter waiter;
+  testing::FakeSound silence;
   ModuleState module;
   bool ok = true;
   const KeysWindowServices services{clock, random, &waiter, &silence};
@@ -131,9 +86,9 @@ int main(int argc, char** argv) {
   // A drill of every key with the percent sign as the target: the key and the right Shift marked
   // yellow, the hint box beside it. Then a miss on D while it flashes red.
   {
-    host.setSetting(section, "Theme", "1");
-    host.setSetting(section, "CurrentList", "10");
-    random.values = {drawFor(63, 72, 1), drawFor(63, 72, 1), drawFor(20, 72, 1)};
+    host.setValue("Theme", "1");
+    host.setValue("CurrentList", "10");
+    for (const double v : {drawFor(63, 72, 1), drawFor(63, 72, 1), drawFor(20, 72, 1)}) random.push(v);
     frmKeys window(module, host, services);
     window.show();
     ok &= save(window, out, QStringLiteral("practice-drill.png"));
@@ -145,9 +100,9 @@ int main(int argc, char** argv) {
 
   // A text list in the middle of a line, once per theme.
   for (int theme = 1; theme <= 5; ++theme) {
-    host.setSetting(section, "Theme", std::to_string(theme));
-    host.setSetting(section, "CurrentList", "19");
-    host.setSetting(section, "BkmList19", "2");
+    host.setValue("Theme", std::to_string(theme));
+    host.setValue("CurrentList", "19");
+    host.setValue("BkmList19", "2");
     frmKeys window(module, host, services);
     window.show();
     const QString line = QString::fromStdString(window.phraseText());
@@ -160,9 +115,9 @@ int main(int argc, char** argv) {
 
   // The statistics after a short text session with a few misses: problem keys listed.
   {
-    host.setSetting(section, "Theme", "1");
-    host.setSetting(section, "CurrentList", "19");
-    host.setSetting(section, "BkmList19", "0");
+    host.setValue("Theme", "1");
+    host.setValue("CurrentList", "19");
+    host.setValue("BkmList19", "0");
     frmKeys window(module, host, services);
     window.show();
     const QString line = QString::fromStdString(window.phraseText());
@@ -180,7 +135,7 @@ int main(int argc, char** argv) {
 
   // A drill list's statistics with nothing practised yet.
   {
-    host.setSetting(section, "CurrentList", "1");
+    host.setValue("CurrentList", "1");
     frmKeys window(module, host, services);
     window.show();
     frmAnalyze2 statistics(module, host, clock, &window);

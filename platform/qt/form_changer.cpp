@@ -1,9 +1,10 @@
-#include "dialogs/form_changer.h"
+#include "platform/qt/form_changer.h"
 
 #include <utility>
 
 #include "platform/codepage.h"
 #include "platform/qt/owner_window.h"
+#include "platform/qt/qt_text.h"
 #include "platform/textfile.h"
 
 namespace quillow {
@@ -20,7 +21,7 @@ void CFormChanger::setForm(QWidget* oForm) {
     // might meet the other one first; the form in hand is the one meant.
     found = win::handleOf(oForm);
   } else if (oForm != nullptr) {
-    found = win::findWindow(win::kFormClass, cp1252::fromUtf8(oForm->windowTitle().toStdString()));
+    found = win::findWindow(win::kFormClass, toCp1252(oForm->windowTitle()));
   }
   hWndForm = found;
   moForm = oForm;

@@ -1,4 +1,4 @@
-#include "fakes.h"
+#include "tests/support/engine_fakes.h"
 
 #include "engine/key_layout.h"
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "host/Application.h"
+#include "hostapi/Application.h"
 
 namespace quillow::host {
 

@@ -1,6 +1,6 @@
 #pragma once
 // What the dialog suites share: an add-in folder in a temporary directory with the two content
-// files, the in-memory host pointing at it, the shared switches, and a responder that answers the
+// files, the in-memory host pointing at it, and a responder that answers the
 // value input dialog while it is open over another dialog.
 #include <functional>
 #include <string>
@@ -11,34 +11,29 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include "dialogs/frm_gen_input.h"
 #include "engine/session.h"
-#include "fake_host.h"
-#include "modal_watch.h"
-#include "platform/qt/message_box.h"
+#include "tests/support/addin_folder.h"
+#include "tests/support/modal_watch.h"
+#include "platform/message_box.h"
 
 namespace quillow::testing {
 
-struct AddInFolder {
-  QTemporaryDir dir;
-  FakeHost host;
+// The shared add-in folder holding the two (empty) content files, with the dialogs' session state.
+// The stored folder ends without a separator, as an installer may write it.
+struct DialogFolder : AddInFolder {
   SessionState state;
 
-  AddInFolder() {
-    // The stored folder ends without a separator, as an installer may write it.
-    host.setValue("InstallPath", dir.path().toStdString());
+  DialogFolder() : AddInFolder(false) {
     write("list22.txt", "");
     write("list23.txt", "");
   }
-  std::string folder() const { return dir.path().toStdString() + "/"; }
-  QString path(const QString& name) const { return dir.filePath(name); }
+  std::string folder() const { return dir.folder(); }
+  QString path(const QString& name) const { return QString::fromStdString(dir.path(name.toStdString())); }
   void write(const QString& name, const QByteArray& bytes) const {
-    QFile f(path(name));
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
+    QVERIFY(dir.write(name.toStdString(), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))));
   }
   QByteArray read(const QString& name) const {
     QFile f(path(name));

@@ -21,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/Application.h"
+#include "hostapi/Application.h"
 
 namespace quillow::testing {
 

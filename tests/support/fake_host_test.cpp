@@ -1,7 +1,7 @@
 // The fake host is what the add-in's tests stand on, so the behaviour they rely on is pinned here.
 #include <gtest/gtest.h>
 
-#include "fake_host.h"
+#include "tests/support/fake_host.h"
 
 using namespace quillow;
 using quillow::testing::FakeHost;

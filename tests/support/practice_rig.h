@@ -1,46 +1,19 @@
 #pragma once
 // A practice window without a window: the engine wired to a fake view, fake keyboard, fake host
 // and scripted services, with list files in a temporary add-in folder.
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "engine/practice.h"
-#include "fake_host.h"
-#include "fakes.h"
+#include "tests/support/addin_folder.h"
+#include "tests/support/engine_fakes.h"
 #include "settings/options.h"
 
 namespace quillow::testing {
 
-class TempFolder {
- public:
-  TempFolder() {
-    static int serial = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("quillow-engine-" + std::to_string(::getpid()) + "-" + std::to_string(++serial));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  // The folder with a final separator, as the add-in folder is stored.
-  std::string folder() const { return path_.string() + "/"; }
-  void write(const std::string& name, const std::string& content) const {
-    std::ofstream(path_ / name, std::ios::binary) << content;
-  }
-
- private:
-  std::filesystem::path path_;
-};
-
 struct PracticeRig {
-  TempFolder dir;
-  FakeHost host;
+  AddInFolder addIn;
+  TempFolder& dir = addIn.dir;
+  FakeHost& host = addIn.host;
   FakeKeyboard keyboard;
   ModuleState module;
   SessionState& state = module.session;
@@ -53,7 +26,6 @@ struct PracticeRig {
   Practice practice{module, view, options, {clock, waiter, sound, random}};
 
   PracticeRig() {
-    host.setValue("InstallPath", dir.folder());
     buildKeyTable(module.keyTable, module.letters, [this](std::string_view n) { return keyboard.byName(n); });
     view.onSelectionChanged = [this] { practice.ListChanged(); };
     view.onClose = [this] { practice.Close(); };

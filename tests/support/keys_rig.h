@@ -2,40 +2,31 @@
 // What the practice keyboard runs on in a test: an add-in folder in a temporary directory, the
 // in-memory host pointing at it, and the engine's services as fakes. Each suite stores the switches
 // it wants on top.
-#include <QTemporaryDir>
-
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "engine/practice.h"
-#include "fake_host.h"
-#include "fakes.h"
+#include "tests/support/addin_folder.h"
+#include "tests/support/engine_fakes.h"
 #include "keyboard/frm_keys.h"
 
 namespace quillow::testing {
 
 struct KeysRig {
-  QTemporaryDir dir;
-  FakeHost host;
+  AddInFolder addIn;
+  TempFolder& dir = addIn.dir;
+  FakeHost& host = addIn.host;
   ModuleState module;
   FakeClock clock;
   FakeWaiter waiter;
   FakeSound sound;
   ScriptedRandom random;
 
-  KeysRig() { host.setValue("InstallPath", folder()); }
-
   // The folder with a final separator, as it is stored; a file in it.
-  std::string folder() const { return dir.path().toStdString() + "/"; }
-  std::string path(const std::string& name) const { return folder() + name; }
-  void write(const std::string& name, const std::string& bytes) const {
-    std::ofstream(path(name), std::ios::binary) << bytes;
-  }
-  std::string read(const std::string& name) const {
-    std::ifstream in(path(name), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
+  std::string folder() const { return dir.folder(); }
+  std::string path(const std::string& name) const { return dir.path(name); }
+  void write(const std::string& name, const std::string& bytes) const { dir.write(name, bytes); }
+  std::string read(const std::string& name) const { return dir.read(name); }
 
   // The practice keyboard on `list`, with the fake pause and sound unless it is to use its own (a
   // real nested event loop, the real player).
