@@ -20,12 +20,12 @@ namespace {
 
 using quillow::fuzz::printable;
 
-constexpr std::array<const char*, 28> kNames = {
+constexpr std::array<const char*, 29> kNames = {
     "UseSound",     "UseColor",     "UseHelp",        "AutoRetrieve",   "Theme",          "CurrentList",
     "BkmList11",    "BkmList12",    "BkmList13",      "BkmList14",      "BkmList15",      "BkmList16",
     "BkmList17",    "BkmList18",    "BkmList19",      "BkmList20",      "BkmList21",      "BkmList22",
     "FirstUse",     "TBMainTop",    "TBMainLeft",     "TBMainHeight",   "TBMainWidth",    "TBMainPosition",
-    "TBMainRowIndex", "TBMainVisible", "Version",     "InstallPath",
+    "TBMainRowIndex", "TBMainVisible", "Version",     "InstallPath",    "BkmList23",
 };
 
 // An optional sign and decimal digits whose value lies in lo..hi.
@@ -45,7 +45,8 @@ std::optional<long long> referenceInteger(std::string_view text, long long lo, l
   return value;
 }
 
-// "True" or "False" in any letter case, or any integer, 0 meaning false.
+// "True" or "False" in any letter case, or any decimal number (sign, digits, at most one point, at
+// least one digit), zero meaning false.
 std::optional<bool> referenceTruth(std::string_view text) {
   std::string lower(text);
   for (char& c : lower) {
@@ -53,14 +54,22 @@ std::optional<bool> referenceTruth(std::string_view text) {
   }
   if (lower == "true") return true;
   if (lower == "false") return false;
-  std::string_view digits = text;
-  if (!digits.empty() && (digits.front() == '-' || digits.front() == '+')) digits.remove_prefix(1);
-  if (digits.empty()) return std::nullopt;
+  std::string_view number = text;
+  if (!number.empty() && (number.front() == '-' || number.front() == '+')) number.remove_prefix(1);
+  int digits = 0;
+  int points = 0;
   bool nonZero = false;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return std::nullopt;
-    nonZero = nonZero || c != '0';
+  for (const char c : number) {
+    if (c == '.') {
+      ++points;
+    } else if (c >= '0' && c <= '9') {
+      ++digits;
+      nonZero = nonZero || c != '0';
+    } else {
+      return std::nullopt;
+    }
   }
+  if (digits == 0 || points > 1) return std::nullopt;
   return nonZero;
 }
 
@@ -177,7 +186,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                      "toolbar texts");
   for (int list = -5; list <= 30; ++list) {
     state.listNumber = static_cast<std::int16_t>(list);
-    const std::string name = list >= 11 && list <= 22 ? "BkmList" + std::to_string(list) : std::string();
+    const std::string name = list >= 11 && list <= 23 ? "BkmList" + std::to_string(list) : std::string();
     const std::int16_t expected = reference16(stored.of(name)).value_or(0);
     QUILLOW_FUZZ_CHECK(options.OBookmark() == expected,
                        "OBookmark of list " + std::to_string(list) + ": " + std::to_string(options.OBookmark()));

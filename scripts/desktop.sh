@@ -21,17 +21,19 @@ pids=()
 stop_all() {
   local pid
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done 2>/dev/null
   rm -rf "$runtime"
 }
 trap stop_all EXIT
 trap 'exit 130' INT TERM
 
-# Xvfb picks a free display number itself and writes it to the descriptor we give it.
+# Xvfb picks a free display number itself and writes it to the descriptor we give it. The file is
+# made here first: the background job opens it only once it runs.
+: >"$runtime/display"
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$runtime/display" >"$runtime/xvfb.log" 2>&1 &
 pids+=($!)
 display=""
-for _ in $(seq 200); do
+for _ in $(seq 400); do
   display=$(tr -dc 0-9 <"$runtime/display")
   if [[ -n $display ]]; then break; fi
   sleep 0.05
@@ -50,7 +52,7 @@ pids+=($!)
 
 # The window manager is up once it owns the root window's substructure redirect; xprop shows its check
 # window then.
-for _ in $(seq 100); do
+for _ in $(seq 400); do
   if xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then break; fi
   sleep 0.05
 done
@@ -61,7 +63,7 @@ pulseaudio -n --daemonize=no --exit-idle-time=-1 --disallow-exit --log-target=fi
   -L "module-always-sink" >/dev/null 2>&1 &
 pids+=($!)
 export PULSE_SERVER="unix:$runtime/pulse/native"
-for _ in $(seq 100); do
+for _ in $(seq 400); do
   if pactl info >/dev/null 2>&1; then break; fi
   sleep 0.05
 done
