@@ -36,6 +36,7 @@
 #include "settings/options.h"
 #include "tests/support/sink_recorder.h"
 #include "tests/support/addin_folder.h"
+#include "tests/support/engine_fakes.h"
 
 using namespace quillow;
 using namespace std::chrono_literals;
@@ -46,17 +47,6 @@ namespace {
 #ifndef QUILLOW_DATA_DIR
 #define QUILLOW_DATA_DIR "data"
 #endif
-
-class SeededRandom final : public RandomSource {
- public:
-  double next() override {
-    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<double>(state_ >> 11) * (1.0 / 9007199254740992.0);
-  }
-
- private:
-  std::uint64_t state_ = 0x5eed;
-};
 
 // The player the window used before: one QSoundEffect per file.
 class EffectPlayer final : public SoundPlayer {
@@ -85,7 +75,7 @@ struct Fixture {
   testing::AddInFolder addIn;
   testing::FakeHost& host = addIn.host;
   ModuleState module;
-  SeededRandom random;
+  testing::SeededRandom random;
 
   Fixture(int list, bool sound) {
     addIn.dir.copyShippedFiles(QUILLOW_DATA_DIR);

@@ -31,6 +31,7 @@
 #include "platform/qt/event_waiter.h"
 #include "settings/options.h"
 #include "tests/support/addin_folder.h"
+#include "tests/support/engine_fakes.h"
 
 using namespace quillow;
 using Clocked = std::chrono::steady_clock;
@@ -40,18 +41,6 @@ namespace {
 #ifndef QUILLOW_DATA_DIR
 #define QUILLOW_DATA_DIR "data"
 #endif
-
-// A fixed-seed generator, so every run practises the same targets.
-class SeededRandom final : public RandomSource {
- public:
-  double next() override {
-    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
-    return static_cast<double>(state_ >> 11) * (1.0 / 9007199254740992.0);
-  }
-
- private:
-  std::uint64_t state_ = 0x5eed;
-};
 
 // The feedback pause cut to nothing: events are still processed once, so the flash is painted,
 // and `onWait` marks the moment the flash colour has been set.
@@ -72,7 +61,7 @@ struct Fixture {
   testing::AddInFolder addIn;
   testing::FakeHost& host = addIn.host;
   ModuleState module;
-  SeededRandom random;
+  testing::SeededRandom random;
 
   explicit Fixture(int list) {
     addIn.dir.copyShippedFiles(QUILLOW_DATA_DIR);

@@ -1,5 +1,6 @@
 #pragma once
 // Test doubles for the services and labels the engine works on.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -96,6 +97,18 @@ class ScriptedRandom final : public RandomSource {
  private:
   std::deque<double> values_;
   double last_ = 0.0;
+};
+
+// A fixed-seed generator (a 64-bit linear congruential one), so every run practises the same targets.
+class SeededRandom final : public RandomSource {
+ public:
+  double next() override {
+    state_ = state_ * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<double>(state_ >> 11) * (1.0 / 9007199254740992.0);
+  }
+
+ private:
+  std::uint64_t state_ = 0x5eed;
 };
 
 // The practice window's elements other than the key labels. Starts as the window is designed.
