@@ -13,6 +13,7 @@
 #include "dialogs/frm_options2.h"
 #include "engine/session.h"
 #include "tests/support/addin_folder.h"
+#include "tests/support/dialog_rig.h"
 
 namespace {
 
@@ -56,9 +57,11 @@ void BM_PasteAndSaveLongText(benchmark::State& state) {
   for (int i = 0; text.size() < 300000; ++i) text += QChar('a' + i % 26) + QStringLiteral("bcd ");
   text.truncate(300000);
   Folder folder("asdf\r\n", "old\r\n");
+  // The text is longer than a custom text may be: the notice that it is cut is answered at once.
+  quillow::testing::MessageLog messages;
   for (auto _ : state) {
     QGuiApplication::clipboard()->setText(text);
-    auto dialog = std::make_unique<quillow::frmOptions2>(folder.state, folder.host);
+    auto dialog = std::make_unique<quillow::frmOptions2>(folder.state, folder.host, messages);
     dialog->show();
     dialog->findChild<QTabWidget*>("tabOptions")->setCurrentIndex(3);
     dialog->findChild<QPushButton*>("cmdPaste")->click();
