@@ -12,6 +12,7 @@ packages=(
   libpulse-dev
   dpkg-dev desktop-file-utils appstream lintian xdotool imagemagick
   libx11-dev libxtst-dev libxext-dev
+  libsqlite3-dev qt6-charts-dev
 )
 
 missing=()
