@@ -15,7 +15,6 @@
 // (the server's sample cache) and, for comparison, Qt's QSoundEffect that it replaced.
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -24,10 +23,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QKeyEvent>
 #include <QSoundEffect>
 #include <QUrl>
 
+#include "bench/bench_input.h"
 #include "engine/practice.h"
 #include "keyboard/frm_keys.h"
 #include "keyboard/key_widgets.h"
@@ -39,6 +38,8 @@
 #include "tests/support/engine_fakes.h"
 
 using namespace quillow;
+using quillow::bench::cpuSeconds;
+using quillow::bench::press;
 using namespace std::chrono_literals;
 using Clocked = std::chrono::steady_clock;
 
@@ -88,21 +89,6 @@ struct Fixture {
   }
   std::string folder() const { return addIn.dir.folder(); }
 };
-
-void press(QWidget* frame, char ch) {
-  const QString text(QChar::fromLatin1(ch));
-  QKeyEvent down(QEvent::KeyPress, QChar::fromLatin1(ch).toUpper().unicode(), Qt::NoModifier, text);
-  QCoreApplication::sendEvent(frame, &down);
-  QKeyEvent up(QEvent::KeyRelease, QChar::fromLatin1(ch).toUpper().unicode(), Qt::NoModifier, text);
-  QCoreApplication::sendEvent(frame, &up);
-}
-
-double cpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return -1;

@@ -13,7 +13,6 @@
 //       bench_window --benchmark_filter=PractiseWithRealPauses
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdint>
@@ -23,8 +22,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QKeyEvent>
 
+#include "bench/bench_input.h"
 #include "engine/practice.h"
 #include "keyboard/frm_keys.h"
 #include "keyboard/key_widgets.h"
@@ -35,6 +34,8 @@
 
 using namespace quillow;
 using Clocked = std::chrono::steady_clock;
+using quillow::bench::cpuSeconds;
+using quillow::bench::press;
 
 namespace {
 
@@ -73,21 +74,6 @@ struct Fixture {
     host.setValue("CurrentList", std::to_string(list));
   }
 };
-
-void press(QWidget* frame, char ch) {
-  const QString text(QChar::fromLatin1(ch));
-  QKeyEvent down(QEvent::KeyPress, QChar::fromLatin1(ch).toUpper().unicode(), Qt::NoModifier, text);
-  QCoreApplication::sendEvent(frame, &down);
-  QKeyEvent up(QEvent::KeyRelease, QChar::fromLatin1(ch).toUpper().unicode(), Qt::NoModifier, text);
-  QCoreApplication::sendEvent(frame, &up);
-}
-
-double cpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 // Key event on the frame → flash colour set on the label (the drill judge reaches its pause).
 void BM_KeyEventToFlash(benchmark::State& state) {
