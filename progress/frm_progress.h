@@ -123,7 +123,6 @@ class frmProgress final : public QDialog {
   QPushButton* practise_ = nullptr;
   QPushButton* close_ = nullptr;
 
-  std::vector<QChartView*> chartViews_;
   QChart* speedChart_ = nullptr;
   QChart* accuracyChart_ = nullptr;
   QLineSeries* speed_ = nullptr;

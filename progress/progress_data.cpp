@@ -104,6 +104,30 @@ std::optional<LinearFit> leastSquares(std::span<const double> x, std::span<const
   return fit;
 }
 
+std::vector<Point> envelope(std::span<const Point> points, int slices) {
+  if (slices < 1 || points.size() <= 2 * static_cast<std::size_t>(slices)) {
+    return {points.begin(), points.end()};
+  }
+  const double x0 = points.front().x, span = points.back().x - x0;
+  std::vector<Point> out;
+  out.reserve(2 * static_cast<std::size_t>(slices));
+  std::size_t i = 0;
+  while (i < points.size()) {
+    const auto slice = [&](const Point& p) {
+      return span > 0 ? std::min(slices - 1, static_cast<int>((p.x - x0) / span * slices)) : 0;
+    };
+    const int current = slice(points[i]);
+    std::size_t low = i, high = i;
+    for (; i < points.size() && slice(points[i]) == current; ++i) {
+      if (points[i].y < points[low].y) low = i;
+      if (points[i].y > points[high].y) high = i;
+    }
+    out.push_back(points[std::min(low, high)]);
+    if (low != high) out.push_back(points[std::max(low, high)]);
+  }
+  return out;
+}
+
 Rgb sequentialColour(double t) {
   if (!(t > 0.0)) t = 0.0;  // NaN too
   if (t > 1.0) t = 1.0;

@@ -79,6 +79,15 @@ struct LinearFit {
 };
 std::optional<LinearFit> leastSquares(std::span<const double> x, std::span<const double> y);
 
+// What a line through many points looks like at a given width: the points are cut into `slices`
+// equal spans of x and each span keeps its lowest and its highest point, in x order. Ten thousand
+// sessions across a chart a thousand pixels wide draw the same outline from two thousand points, at a
+// fraction of the cost. `points` are in x order; up to 2 * slices of them come back unchanged.
+struct Point {
+  double x = 0.0, y = 0.0;
+};
+std::vector<Point> envelope(std::span<const Point> points, int slices);
+
 // The sequential colour scale of the heat map (viridis: dark blue for none, yellow for the most),
 // from a polynomial fit of the scale so no image ships. Lightness rises all along it, so it reads the
 // same in grey and with the common colour-vision deficiencies. t is clamped to 0..1.
