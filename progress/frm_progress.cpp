@@ -426,7 +426,9 @@ void frmProgress::refreshCharts() {
     axis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(x0)),
                    QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(x1)));
   }
-  speedAxis_->setRange(0, std::max(10.0, std::ceil(top * 1.1 / 10.0) * 10.0));
+  // Round figures on the value axes: speed from 0, accuracy up to 100 %.
+  speedAxis_->setRange(0, std::max(10.0, top * 1.05));
+  speedAxis_->applyNiceNumbers();
   accuracyAxis_->setRange(std::max(0.0, std::floor(low / 10.0) * 10.0 - (low >= 100 ? 10 : 0)), 100);
 
   QStringList trend;
