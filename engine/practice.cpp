@@ -3,6 +3,7 @@
 // Lists, drills, text judging and the finger guide each live in a file of their own.
 #include "engine/practice.h"
 
+#include "engine/statistics.h"
 #include "settings/options.h"
 
 namespace quillow {
@@ -34,9 +35,21 @@ void Practice::Initialise(const std::function<KeyLabel*(std::string_view label)>
 }
 
 void Practice::Close() {
+  endSession();
   SaveWindowSettings();
   module_.keyTable.clear();
   closed_ = true;
+}
+
+void Practice::endSession() {
+  if (state_.sessionReported) return;
+  state_.sessionReported = true;
+  if (services_.sessions == nullptr) return;
+  const Clock& clock = services_.clock;
+  const SessionClock now{clock.secondsOfDay(), clock.monotonicSeconds(), clock.unixSeconds()};
+  if (auto record = MakeSessionRecord(state_.keyStats, state_.sessionList, state_.sessionStart, now)) {
+    services_.sessions->sessionEnded(*record);
+  }
 }
 
 // ---- Feedback shared by both judges -----------------------------------------------------------------

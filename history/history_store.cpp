@@ -137,19 +137,41 @@ void HistoryStore::close() {
   db_ = nullptr;
 }
 
+// The learner reads these (the recorder passes them on): the cause in plain words first, then the
+// file and SQLite's own words for whoever has to repair it.
+void HistoryStore::setError(int code, const std::string& detail, const std::string& what) {
+  const char* cause = nullptr;
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED: cause = "another program is using the history file"; break;
+    case SQLITE_FULL: cause = "the disk is full"; break;
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_AUTH: cause = "the history file may not be written"; break;
+    case SQLITE_CANTOPEN: cause = "the history file cannot be opened or created"; break;
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT: cause = "the history file is damaged"; break;
+    case SQLITE_IOERR: cause = "the disk could not be read or written"; break;
+    default: break;
+  }
+  error_ = cause != nullptr ? cause : what;
+  error_ += " (" + path_ + ": " + detail + ")";
+}
+
 bool HistoryStore::fail(const std::string& what) {
-  error_ = what;
-  if (db_ != nullptr) {
-    error_ += ": ";
-    error_ += sqlite3_errmsg(db_);
+  if (db_ == nullptr) {
+    error_ = what;
+  } else {
+    setError(sqlite3_extended_errcode(db_), sqlite3_errmsg(db_), what);
   }
   return false;
 }
 
 bool HistoryStore::exec(const char* sql) {
   char* message = nullptr;
-  if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-  error_ = message != nullptr ? message : sqlite3_errmsg(db_);
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+  if (rc == SQLITE_OK) return true;
+  setError(rc, message != nullptr ? message : sqlite3_errstr(rc), "the history could not be used");
   sqlite3_free(message);
   return false;
 }
@@ -157,18 +179,17 @@ bool HistoryStore::exec(const char* sql) {
 bool HistoryStore::open(const std::string& path) {
   close();
   error_.clear();
+  path_ = path;
   // The folder is not created here: it is the add-in's own, and a missing one is a fault to report.
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-    fail("cannot open " + path);
+    fail("the history file cannot be opened");
     close();
     return false;
   }
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   if (!migrate()) {
-    const std::string why = error_;
     close();
-    error_ = path + ": " + why;
     return false;
   }
   return true;
@@ -176,8 +197,8 @@ bool HistoryStore::open(const std::string& path) {
 
 bool HistoryStore::newer(int version) {
   // The file is left exactly as it is: the newer Quillow that wrote it still needs it.
-  error_ = "it was written by a newer version of Quillow (history version " + std::to_string(version) +
-           ", this one knows up to " + std::to_string(kSchemaVersion) + ")";
+  error_ = "the history file was written by a newer version of Quillow (" + path_ + ": history version " +
+           std::to_string(version) + ", this one knows up to " + std::to_string(kSchemaVersion) + ")";
   return false;
 }
 
@@ -187,8 +208,8 @@ bool HistoryStore::migrate() {
   // last commit.
   {
     Statement wal(db_, "PRAGMA journal_mode=WAL");
-    if (!wal.ok() || wal.step() != SQLITE_ROW) return fail("cannot read the file");
-    if (wal.text(0) != "wal") return fail("cannot use a write-ahead log");
+    if (!wal.ok() || wal.step() != SQLITE_ROW) return fail("the history file cannot be read");
+    if (wal.text(0) != "wal") return fail("the history file cannot keep a write-ahead log");
   }
   if (!exec("PRAGMA synchronous=NORMAL")) return false;
 
@@ -198,7 +219,7 @@ bool HistoryStore::migrate() {
     return static_cast<int>(s.integer(0));
   };
   std::optional<int> found = version();
-  if (!found) return fail("cannot read the schema version");
+  if (!found) return fail("the history file cannot be read");
   if (*found == kSchemaVersion) return true;
   if (*found > kSchemaVersion) return newer(*found);
 
@@ -218,7 +239,7 @@ bool HistoryStore::migrate() {
   if (!ok) {
     const std::string why = error_;
     exec("ROLLBACK");
-    error_ = "cannot create the history tables: " + why;
+    error_ = why;
   }
   return ok;
 }
@@ -243,7 +264,7 @@ bool HistoryStore::add(const SessionRecord& record) {
                     "INSERT INTO sessions (start_utc, start_local, duration, list, list_name, attempts,"
                     " hits, misses, speed, net_speed) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10)"
                     " ON CONFLICT (start_utc, list, duration) DO NOTHING");
-  if (!session.ok()) return rollback("cannot write the session");
+  if (!session.ok()) return rollback("the session could not be written");
   session.bind(1, record.startUtc);
   session.bind(2, record.startLocal);
   session.bind(3, record.durationSeconds);
@@ -254,12 +275,12 @@ bool HistoryStore::add(const SessionRecord& record) {
   session.bind(8, record.misses);
   session.bind(9, record.speed);
   session.bind(10, record.netSpeed);
-  if (session.step() != SQLITE_DONE) return rollback("cannot write the session");
+  if (session.step() != SQLITE_DONE) return rollback("the session could not be written");
 
   if (sqlite3_changes(db_) == 1) {
     const std::int64_t id = sqlite3_last_insert_rowid(db_);
     Statement key(db_, "INSERT INTO key_counts (session_id, key, attempts, misses) VALUES (?1, ?2, ?3, ?4)");
-    if (!key.ok()) return rollback("cannot write the key counts");
+    if (!key.ok()) return rollback("the key counts could not be written");
     for (std::size_t k = 0; k < record.keys.size(); ++k) {
       const KeyCount& c = record.keys[k];
       if (c.attempts == 0 && c.misses == 0) continue;
@@ -267,7 +288,7 @@ bool HistoryStore::add(const SessionRecord& record) {
       key.bind(2, static_cast<std::int64_t>(k));
       key.bind(3, static_cast<std::int64_t>(c.attempts));
       key.bind(4, static_cast<std::int64_t>(c.misses));
-      if (key.step() != SQLITE_DONE) return rollback("cannot write the key counts");
+      if (key.step() != SQLITE_DONE) return rollback("the key counts could not be written");
       key.reset();
     }
   }
@@ -289,7 +310,7 @@ std::vector<StoredSession> HistoryStore::sessions(int list, int limit, bool with
   if (limit > 0) sql += " LIMIT ?2";
   Statement s(db_, sql);
   if (!s.ok()) {
-    fail("cannot read the sessions");
+    fail("the sessions could not be read");
     return out;
   }
   if (list != 0) s.bind(1, static_cast<std::int64_t>(list));
@@ -300,12 +321,12 @@ std::vector<StoredSession> HistoryStore::sessions(int list, int limit, bool with
     stored.record = readSession(s, stored.id);
     out.push_back(std::move(stored));
   }
-  if (rc != SQLITE_DONE) fail("cannot read the sessions");
+  if (rc != SQLITE_DONE) fail("the sessions could not be read");
   if (!withKeys || out.empty()) return out;
 
   Statement keys(db_, "SELECT key, attempts, misses FROM key_counts WHERE session_id = ?1");
   if (!keys.ok()) {
-    fail("cannot read the key counts");
+    fail("the key counts could not be read");
     return out;
   }
   for (StoredSession& stored : out) {
@@ -331,7 +352,7 @@ std::vector<DayTotals> HistoryStore::days(int list) {
   sql += " GROUP BY day ORDER BY day";
   Statement s(db_, sql);
   if (!s.ok()) {
-    fail("cannot read the days");
+    fail("the days could not be read");
     return out;
   }
   if (list != 0) s.bind(1, static_cast<std::int64_t>(list));
@@ -362,7 +383,7 @@ bool HistoryStore::keyTotals(int newer, int older, std::array<KeyCount, kTypingK
                           " FROM ranked r JOIN key_counts k ON k.session_id = r.id"
                           " GROUP BY k.key, r.n <= ?2";
   Statement s(db_, sql);
-  if (!s.ok()) return fail("cannot read the key counts");
+  if (!s.ok()) return fail("the key counts could not be read");
   // A negative LIMIT is none at all: every session.
   s.bind(1, newer > 0 ? static_cast<std::int64_t>(newer) + std::max(older, 0) : std::int64_t{-1});
   s.bind(2, newer > 0 ? static_cast<std::int64_t>(newer) : std::int64_t{INT64_MAX});
@@ -423,7 +444,7 @@ bool HistoryStore::exportCsv(std::ostream& out) {
   }
   Statement s(db_, std::string("SELECT ") + kSessionColumns +
                        " FROM sessions ORDER BY start_utc, duration, id");
-  if (!s.ok()) return fail("cannot read the sessions");
+  if (!s.ok()) return fail("the sessions could not be read");
   out << "id,start_utc,start_local,duration_seconds,list,list_name,attempts,hits,misses,accuracy_percent,"
          "speed_wpm,net_speed_wpm\r\n";
   int rc;
@@ -444,10 +465,10 @@ bool HistoryStore::exportCsv(std::ostream& out) {
     csvNumber(out, r.netSpeed, 2);
     out << "\r\n";
   }
-  if (rc != SQLITE_DONE) return fail("cannot read the sessions");
+  if (rc != SQLITE_DONE) return fail("the sessions could not be read");
   out.flush();
   if (!out) {
-    error_ = "cannot write the exported file";
+    error_ = "the exported file could not be written";
     return false;
   }
   return true;

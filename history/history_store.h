@@ -57,7 +57,7 @@ class HistoryStore {
   // store is then closed.
   bool open(const std::string& path);
   bool isOpen() const { return db_ != nullptr; }
-  void close();
+  void close();  // keeps lastError()
   const std::string& lastError() const { return error_; }
 
   // Writes one session and its per-key counts in one transaction. A record already stored (same
@@ -83,12 +83,15 @@ class HistoryStore {
   bool migrate();
   bool newer(int version);
   bool exec(const char* sql);
-  // Sets the error to `what` and the connection's own message; returns false.
+  // Sets the error from the connection's last result (`what` when its cause has no plain name);
+  // returns false.
   bool fail(const std::string& what);
+  void setError(int code, const std::string& detail, const std::string& what);
   bool keyTotals(int newer, int older, std::array<KeyCount, kTypingKeys + 1>& recent,
                  std::array<std::int64_t[2], kTypingKeys + 1>* before);
 
   sqlite3* db_ = nullptr;
+  std::string path_;
   std::string error_;
 };
 
