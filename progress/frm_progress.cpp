@@ -275,9 +275,12 @@ frmProgress::frmProgress(HistoryStore& store, QWidget* parent, PractiseWeakKeys 
   empty_->setVisible(empty);
   content_->setVisible(!empty);
   export_->setEnabled(!empty);
-  practise_->setEnabled(!weakChars_.empty() && static_cast<bool>(practiseCallback_));
+  practise_->setEnabled(progress::hasLetter(weakChars_) && static_cast<bool>(practiseCallback_));
   if (practise_->isEnabled()) {
-    practise_->setToolTip(tr("Practice lines rich in %1").arg(fromCp1252(weakChars_)));
+    practise_->setToolTip(tr("Lines of words rich in %1, added to My Custom Keys").arg(fromCp1252(weakChars_)));
+  } else if (!weakChars_.empty()) {
+    // Words hold letters only: weak digits and symbols are for the key drills.
+    practise_->setToolTip(tr("No letter key was missed lately; practise %1 in the key drills").arg(fromCp1252(weakChars_)));
   }
 
   connect(filter_, &QComboBox::currentIndexChanged, this, [this] { filterChanged(); });
@@ -479,7 +482,7 @@ bool frmProgress::writeCsv(const QString& path) {
 }
 
 void frmProgress::practiseWeakKeys() {
-  if (weakChars_.empty() || !practiseCallback_) return;
+  if (!practise_->isEnabled()) return;
   practiseCallback_(weakChars_);
   accept();
 }

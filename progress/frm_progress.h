@@ -69,7 +69,8 @@ class frmProgress final : public QDialog {
   // Replaces the file dialog of Export CSV (tests choose the file here).
   void setSaveFileChooser(SaveFileChooser chooser) { chooseFile_ = std::move(chooser); }
 
-  // The characters Practise my weak keys hands on; empty when no key was missed recently.
+  // The characters Practise my weak keys hands on; empty when no key was missed recently. The
+  // button is offered when they hold a letter.
   const std::string& weakChars() const { return weakChars_; }
   const progress::SessionHistory& history() const { return history_; }
 

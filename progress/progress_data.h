@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/session_record.h"
@@ -105,11 +106,11 @@ double heatScaleTop(const std::array<KeyCount, kTypingKeys + 1>& keys);
 // The name of typing key k (1..72) for people: its caption ("A", ";", "Enter"), "Space" for the
 // space bar; cp1252. Empty outside 1..72.
 std::string keyName(int k);
-// The character key k produces (cp1252 code), from its tag; 0 outside 1..72.
-int keyCharacter(int k);
-
-// The characters to practise for the weakest keys, weakest first: keys missed at least once whose
-// character can stand in a practice word (not Space, Enter, Tab or Backspace); cp1252, each once.
+// The characters to practise for the weakest keys, weakest first: those of the keys missed at least
+// once that can stand in a practice word (not Space, Enter, Tab or Backspace); cp1252.
 std::string weakCharacters(std::span<const WeakKey> weakest);
+// Whether `chars` hold a letter: the practice lines are built of real words, so only a weak letter
+// gives something to practise.
+bool hasLetter(std::string_view chars);
 
 }  // namespace quillow::progress

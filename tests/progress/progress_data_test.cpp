@@ -132,7 +132,6 @@ TEST(ProgressData, KeyNamesAndTheCharactersOfTheWeakKeys) {
   EXPECT_EQ(keyName(kBackspaceKey), "Backspace");
   EXPECT_EQ(keyName(0), "");
   EXPECT_EQ(keyName(73), "");
-  EXPECT_EQ(keyCharacter(53), ':');
 
   auto weak = [](int key, int misses) {
     WeakKey w;
@@ -148,4 +147,6 @@ TEST(ProgressData, KeyNamesAndTheCharactersOfTheWeakKeys) {
                                        weak(kTabKey, 3), weak(kBackspaceKey, 2), weak(1, 1), weak(2, 0)};
   EXPECT_EQ(weakCharacters(ranked), ":ta");
   EXPECT_EQ(weakCharacters(std::vector<WeakKey>{weak(2, 0)}), "");
+  EXPECT_TRUE(hasLetter(":ta"));
+  EXPECT_FALSE(hasLetter(":;9{"));
 }
