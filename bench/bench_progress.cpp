@@ -25,12 +25,14 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 
 #include "history/history_store.h"
 #include "progress/frm_progress.h"
 #include "progress/key_heat_map.h"
+#include "progress/session_model.h"
 #include "tests/support/engine_fakes.h"
 
 using namespace quillow;
@@ -152,6 +154,45 @@ void BM_OpenToFirstPaint(benchmark::State& state) {
   state.counters["sessions"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(BM_OpenToFirstPaint)->Arg(5000)->Arg(10000)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The session table's model against the obvious alternative, a QStandardItemModel with one item
+// per cell: filling 10,000 sessions and sorting them once by misses (and filling alone).
+void BM_SessionTable(benchmark::State& state) {
+  HistoryFile& file = history(10000);
+  HistoryStore store;
+  if (!file.ok || !store.open(file.path)) {
+    state.SkipWithError("the history could not be opened");
+    return;
+  }
+  const progress::SessionHistory h = progress::summarise(store.sessions());
+  const bool standard = state.range(0) >= 1;
+  const bool sortToo = state.range(0) != 2;
+  for (auto _ : state) {
+    if (standard) {
+      QStandardItemModel model(static_cast<int>(h.rows.size()), progress::SessionTableModel::ColumnCount);
+      progress::SessionTableModel source(h);
+      for (int r = 0; r < source.rowCount(); ++r) {
+        for (int c = 0; c < progress::SessionTableModel::ColumnCount; ++c) {
+          auto* item = new QStandardItem(source.index(r, c).data().toString());
+          if (c >= progress::SessionTableModel::Attempts) {
+            item->setData(source.index(r, c).data().toString().toDouble(), Qt::UserRole);
+          }
+          model.setItem(r, c, item);
+        }
+      }
+      model.setSortRole(Qt::UserRole);
+      if (sortToo) model.sort(progress::SessionTableModel::Misses);
+      benchmark::DoNotOptimize(model.rowCount());
+    } else {
+      progress::SessionTableModel model(h);
+      model.sort(progress::SessionTableModel::Misses);
+      benchmark::DoNotOptimize(model.rowCount());
+    }
+  }
+  state.SetLabel(!standard ? "own model, filled and sorted"
+                            : sortToo ? "QStandardItemModel, filled and sorted" : "QStandardItemModel, filled");
+}
+BENCHMARK(BM_SessionTable)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 // VmRSS and VmHWM of /proc/self/status, in kB.
 std::pair<long, long> residentKb() {
