@@ -208,7 +208,7 @@ frmProgress::frmProgress(HistoryStore& store, QWidget* parent, PractiseWeakKeys 
   keys->addWidget(heatTitle);
   heatMap_ = new progress::KeyHeatMap(upper);
   heatMap_->setCounts(recent, tr("the last %1 sessions").arg(kRecentSessions));
-  keys->addWidget(heatMap_, 3);
+  keys->addWidget(heatMap_);
   auto* weakTitle = new QLabel(tr("Weakest keys"), upper);
   keys->addWidget(weakTitle);
   weakest_ = new QTreeWidget(upper);
@@ -219,7 +219,7 @@ frmProgress::frmProgress(HistoryStore& store, QWidget* parent, PractiseWeakKeys 
   weakest_->setHeaderLabels({tr("Key"), tr("Attempts"), tr("Misses"), tr("Miss rate"), tr("Trend")});
   weakest_->headerItem()->setToolTip(
       4, tr("Change of the miss rate since the sessions before, in percentage points (\u2191 more misses, \u2193 fewer)"));
-  keys->addWidget(weakest_, 2);
+  keys->addWidget(weakest_, 1);
   fillWeakest(weakest);
   upperLayout->addLayout(keys, 2);
 

@@ -76,7 +76,10 @@ constexpr int kLegendHeight = 38;
 
 KeyHeatMap::KeyHeatMap(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("heatMap"));
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  // As tall as the keyboard is at the width given, so the space below goes to the weakest keys.
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
 }
 
 QColor KeyHeatMap::untriedColour() { return QColor(176, 176, 176); }
@@ -135,7 +138,11 @@ QString KeyHeatMap::toolTipFor(int key) const {
       .arg(100.0 * k.misses / k.attempts, 0, 'f', 1);
 }
 
-QSize KeyHeatMap::sizeHint() const { return QSize(560, 190 + kLegendHeight); }
+QSize KeyHeatMap::sizeHint() const { return QSize(440, heightForWidth(440)); }
+bool KeyHeatMap::hasHeightForWidth() const { return true; }
+int KeyHeatMap::heightForWidth(int width) const {
+  return static_cast<int>(std::ceil(width * kHeight / kWidth)) + 4 + kLegendHeight;
+}
 QSize KeyHeatMap::minimumSizeHint() const { return QSize(300, 100 + kLegendHeight); }
 
 QRectF KeyHeatMap::legendRect() const {
