@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLegend>
 #include <QLineSeries>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
@@ -483,8 +484,10 @@ bool frmProgress::writeCsv(const QString& path) {
 
 void frmProgress::practiseWeakKeys() {
   if (!practise_->isEnabled()) return;
+  // The callback may open the practice keyboard, or close and delete this window itself.
+  const QPointer<frmProgress> self(this);
   practiseCallback_(weakChars_);
-  accept();
+  if (self) accept();
 }
 
 }  // namespace quillow

@@ -56,9 +56,9 @@ class frmProgress final : public QDialog {
   // attempts says little.
   static constexpr int kWeakMinAttempts = 5;
 
-  // `store` is open (or failed to open: the window then shows the empty state and the fault line);
-  // it is read here and not kept beyond exporting. Failures of the export are told through
-  // `messages`.
+  // `store` is open (or failed to open: the window then shows the empty state and the fault line)
+  // and outlives the window: it is read here, and again only by Export CSV. Failures of the export
+  // are told through `messages` (the standard message boxes when null).
   frmProgress(HistoryStore& store, QWidget* parent, PractiseWeakKeys practise,
               MessageBoxService* messages = nullptr);
   ~frmProgress() override;
