@@ -41,6 +41,8 @@ using Clocked = std::chrono::steady_clock;
 namespace {
 
 const char* gSelf = nullptr;
+// The size the window takes on a desktop screen.
+const QSize kDesktopSize(1120, 820);
 
 // A history of `count` sessions, five or six a day from 2021 on, on the text and drill lists, with
 // the keys a session of that list would touch.
@@ -141,6 +143,7 @@ void BM_OpenToFirstPaint(benchmark::State& state) {
   for (auto _ : state) {
     const auto t0 = Clocked::now();
     frmProgress w(store, nullptr, [](const std::string&) {});
+    w.resize(kDesktopSize);  // the offscreen screen is smaller than a desktop's
     PaintWatch paint(w);
     w.show();
     paint.wait();
@@ -235,6 +238,7 @@ int measureMemory(const char* path) {
   HistoryStore store;
   if (!store.open(path)) return 1;
   frmProgress w(store, nullptr, [](const std::string&) {});
+  w.resize(kDesktopSize);
   PaintWatch paint(w);
   w.show();
   paint.wait();

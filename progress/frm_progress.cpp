@@ -21,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTableView>
@@ -291,7 +293,12 @@ frmProgress::frmProgress(HistoryStore& store, QWidget* parent, PractiseWeakKeys 
   connect(close_, &QPushButton::clicked, this, [this] { reject(); });
 
   if (!empty) refreshCharts();
-  resize(1120, 820);
+  // Roomy where the screen allows; never larger than the screen.
+  QSize size(1120, 820);
+  if (const QScreen* screen = (parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen())) {
+    size = size.boundedTo(screen->availableSize() * 0.95);
+  }
+  resize(size);
   if (parent != nullptr) keepWithOwner(this);
 }
 
@@ -400,6 +407,8 @@ void frmProgress::refreshCharts() {
   auto draw = [](const std::vector<Point>& points, QLineSeries* series) {
     QList<QPointF> shown;
     for (const Point& p : progress::envelope(points, kChartSlices)) shown.push_back({p.x, p.y});
+    // A line through a handful of points is mostly gaps; a lone session would not show at all.
+    series->setPointsVisible(shown.size() <= 60);
     series->replace(shown);
   };
   draw(speed, speed_);
