@@ -215,21 +215,24 @@ void BM_MemoryWithWindowOpen(benchmark::State& state) {
     state.SkipWithError("the history could not be built");
     return;
   }
-  double rss = 0, hwm = 0;
+  double rss = 0, hwm = 0, before = 0;
   for (auto _ : state) {
     QProcess child;
     child.start(QString::fromLocal8Bit(gSelf), {QStringLiteral("--measure-memory"), QString::fromStdString(file.path)});
     child.waitForFinished(60000);
     const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
-    if (words.size() != 4 || words[0] != "rss_kb" || words[2] != "hwm_kb") {
+    if (words.size() != 6 || words[0] != "rss_kb" || words[2] != "hwm_kb" || words[4] != "before_kb") {
       state.SkipWithError("the child did not report its memory");
       return;
     }
     rss = words[1].toDouble() / 1024.0;
     hwm = words[3].toDouble() / 1024.0;
+    before = words[5].toDouble() / 1024.0;
   }
   state.counters["rss_mb"] = rss;
   state.counters["peak_rss_mb"] = hwm;
+  // The application with the store open, before the window: what the window itself adds is the rest.
+  state.counters["before_window_mb"] = before;
 }
 BENCHMARK(BM_MemoryWithWindowOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -237,6 +240,7 @@ BENCHMARK(BM_MemoryWithWindowOpen)->Iterations(1)->Unit(benchmark::kMillisecond)
 int measureMemory(const char* path) {
   HistoryStore store;
   if (!store.open(path)) return 1;
+  const long before = residentKb().first;
   frmProgress w(store, nullptr, [](const std::string&) {});
   w.resize(kDesktopSize);
   PaintWatch paint(w);
@@ -244,7 +248,7 @@ int measureMemory(const char* path) {
   paint.wait();
   if (!paint.done()) return 1;
   const auto [rss, hwm] = residentKb();
-  std::printf("rss_kb %ld hwm_kb %ld\n", rss, hwm);
+  std::printf("rss_kb %ld hwm_kb %ld before_kb %ld\n", rss, hwm, before);
   return 0;
 }
 
