@@ -32,7 +32,7 @@ using namespace quillow::testing;
 namespace {
 
 constexpr std::int64_t kDay = 86400;
-constexpr std::int64_t kFirst = 1796112000;  // 2026-12-01 00:00 UTC
+constexpr std::int64_t kFirst = 1796083200;  // 2026-12-01 00:00 UTC
 
 struct Keys {
   int key, attempts, misses;
