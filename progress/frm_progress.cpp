@@ -455,12 +455,21 @@ void frmProgress::exportCsv() {
   const QString suggested = QDir(folder.isEmpty() ? QDir::homePath() : folder)
                                 .filePath(QStringLiteral("quillow-progress-%1.csv")
                                               .arg(QDate::currentDate().toString(Qt::ISODate)));
-  const QString path =
-      chooseFile_ ? chooseFile_(this, suggested)
-                  : QFileDialog::getSaveFileName(this, tr("Export Progress"), suggested,
-                                                 tr("CSV files (*.csv);;All files (*)"));
+  const QString path = chooseFile_ ? chooseFile_(this, suggested) : askForFile(suggested);
   if (path.isEmpty()) return;
   writeCsv(path);
+}
+
+QString frmProgress::askForFile(const QString& suggested) {
+  QFileDialog dialog(this, tr("Export Progress"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters({tr("CSV files (*.csv)"), tr("All files (*)")});
+  // A name typed without an extension still ends up as a .csv file that spreadsheets open.
+  dialog.setDefaultSuffix(QStringLiteral("csv"));
+  dialog.selectFile(suggested);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().constFirst();
 }
 
 bool frmProgress::writeCsv(const QString& path) {

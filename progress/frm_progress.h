@@ -98,6 +98,7 @@ class frmProgress final : public QDialog {
   void filterChanged();
   void refreshCharts();
   void exportCsv();
+  QString askForFile(const QString& suggested);
   bool writeCsv(const QString& path);
   void practiseWeakKeys();
 

@@ -3,6 +3,7 @@
 // export, the weak-key practice and the empty and faulty states.
 #include <QChart>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineSeries>
@@ -25,6 +26,7 @@
 #include "progress/session_model.h"
 #include "tests/support/addin_folder.h"
 #include "tests/support/dialog_rig.h"
+#include "tests/support/modal_watch.h"
 
 using namespace quillow;
 using namespace quillow::testing;
@@ -317,6 +319,27 @@ class ProgressWindowTest : public QObject {
     QCOMPARE(messages.shown.size(), std::size_t(2));
     QVERIFY2(messages.shown[1].text.find("not open") != std::string::npos, messages.shown[1].text.c_str());
     QCOMPARE(h.dir.read("again.csv"), std::string());
+  }
+
+  void theFileDialogAddsTheCsvExtension() {
+    History h;
+    addFourSessions(h);
+    MessageLog messages;
+    frmProgress w(h.store, nullptr, {}, &messages);
+    showAndWait(w);
+    QString suggested;
+    ModalResponder<QFileDialog> answer([&](QFileDialog& d) {
+      suggested = d.selectedFiles().value(0);
+      d.selectFile(QString::fromStdString(h.dir.path("typed")));
+      static_cast<QDialog&>(d).accept();  // as the Save button does
+    });
+    QTest::mouseClick(w.exportButton(), Qt::LeftButton);
+    QCOMPARE(answer.seen, 1);
+    QVERIFY2(suggested.endsWith(".csv"), qPrintable(suggested));
+    std::ostringstream expected;
+    QVERIFY(h.store.exportCsv(expected));
+    QCOMPARE(h.dir.read("typed.csv"), expected.str());
+    QVERIFY(messages.shown.empty());
   }
 
   void emptyHistoryShowsAFriendlyLineInsteadOfCharts() {
