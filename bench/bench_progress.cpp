@@ -7,9 +7,9 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_progress
 //
-// BM_MemoryWithWindowOpen runs this program again as a child that opens the store and the window,
-// waits for the paint and reports its own VmRSS and VmHWM, so the parent's fixture building and
-// earlier windows do not count.
+// BM_MemoryWithWindowOpen runs this program again as a child that opens the store and the window
+// (alone, or over the practice keyboard), waits for the paint and reports its own VmRSS and VmHWM,
+// so the parent's fixture building and earlier windows do not count.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -29,16 +29,23 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include "engine/practice.h"
 #include "history/history_store.h"
+#include "keyboard/frm_keys.h"
 #include "progress/frm_progress.h"
 #include "progress/key_heat_map.h"
 #include "progress/session_model.h"
+#include "tests/support/addin_folder.h"
 #include "tests/support/engine_fakes.h"
 
 using namespace quillow;
 using Clocked = std::chrono::steady_clock;
 
 namespace {
+
+#ifndef QUILLOW_DATA_DIR
+#define QUILLOW_DATA_DIR "data"
+#endif
 
 const char* gSelf = nullptr;
 // The size the window takes on a desktop screen.
@@ -218,7 +225,9 @@ void BM_MemoryWithWindowOpen(benchmark::State& state) {
   double rss = 0, hwm = 0, before = 0;
   for (auto _ : state) {
     QProcess child;
-    child.start(QString::fromLocal8Bit(gSelf), {QStringLiteral("--measure-memory"), QString::fromStdString(file.path)});
+    QStringList args = {QStringLiteral("--measure-memory"), QString::fromStdString(file.path)};
+    if (state.range(0) == 1) args << QStringLiteral("--with-keyboard");
+    child.start(QString::fromLocal8Bit(gSelf), args);
     child.waitForFinished(60000);
     const QList<QByteArray> words = child.readAllStandardOutput().trimmed().split(' ');
     if (words.size() != 6 || words[0] != "rss_kb" || words[2] != "hwm_kb" || words[4] != "before_kb") {
@@ -234,10 +243,26 @@ void BM_MemoryWithWindowOpen(benchmark::State& state) {
   // The application with the store open, before the window: what the window itself adds is the rest.
   state.counters["before_window_mb"] = before;
 }
-BENCHMARK(BM_MemoryWithWindowOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
+// Alone, and over the practice keyboard (F2 opens it from there), as in the host.
+BENCHMARK(BM_MemoryWithWindowOpen)->ArgName("keyboard")->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The child of BM_MemoryWithWindowOpen.
-int measureMemory(const char* path) {
+int measureMemory(const char* path, bool withKeyboard) {
+  // The practice keyboard on a text list with the shipped lists, as the host shows it.
+  std::unique_ptr<testing::AddInFolder> addIn;
+  std::unique_ptr<ModuleState> module;
+  std::unique_ptr<testing::SeededRandom> random;
+  std::unique_ptr<frmKeys> keys;
+  if (withKeyboard) {
+    addIn = std::make_unique<testing::AddInFolder>();
+    addIn->dir.copyShippedFiles(QUILLOW_DATA_DIR);
+    addIn->host.setValue("CurrentList", "20");
+    module = std::make_unique<ModuleState>();
+    random = std::make_unique<testing::SeededRandom>();
+    keys = std::make_unique<frmKeys>(*module, addIn->host, KeysWindowServices{systemClock(), *random, nullptr, nullptr});
+    keys->show();
+    benchmark::DoNotOptimize(keys->grab());
+  }
   HistoryStore store;
   if (!store.open(path)) return 1;
   const long before = residentKb().first;
@@ -258,7 +283,9 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   gSelf = argv[0];
   QApplication app(argc, argv);
-  if (argc == 3 && std::strcmp(argv[1], "--measure-memory") == 0) return measureMemory(argv[2]);
+  if (argc >= 3 && std::strcmp(argv[1], "--measure-memory") == 0) {
+    return measureMemory(argv[2], argc == 4 && std::strcmp(argv[3], "--with-keyboard") == 0);
+  }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -22,7 +22,7 @@ GOALS = [
     ("Host start to toolbar shown", "bench_host", r"^BM_StartToToolbar", "real", 60, "ms"),
     ("Peak resident memory, practice keyboard open", "bench_host", r"^BM_PeakMemory", "peak_rss_mb", 45, "MB"),
     ("Progress window open on 10,000 sessions, to the first paint", "bench_progress", r"^BM_OpenToFirstPaint/10000", "real", 150, "ms"),
-    ("Peak resident memory, Progress window open on 10,000 sessions", "bench_progress", r"^BM_MemoryWithWindowOpen", "peak_rss_mb", 60, "MB"),
+    ("Peak resident memory, Progress window on 10,000 sessions over the practice keyboard", "bench_progress", r"^BM_MemoryWithWindowOpen/keyboard:1", "peak_rss_mb", 60, "MB"),
     ("SaveMyText of 190,000 characters", "bench_settings", r"^BM_SaveMyText/190000", "real", 5, "ms"),
     ("Reading a 2 MB list file", "bench_settings", r"^BM_ReadLines/2097152", "real", 20, "ms"),
     ("Key event to click at the sink, median of 200 (desktop)", "bench_sound", r"^BM_KeyEventToClick/0", "median_ms", 20, "ms"),
