@@ -127,6 +127,9 @@ HostWindow::HostWindow(const HostProfile& profile, QWidget* parent)
   documents.open = [this](const QString& file, bool, bool addToRecent) { return openDocument(file, addToRecent); };
   documents.activate = [this] { return activateDocument(); };
   app_ = std::make_shared<HostApplication>(store_, dock_, std::move(documents));
+  // An add-in's notice stays until the next message replaces it: it may come while the user looks
+  // elsewhere, at a window of the add-in.
+  app_->setStatusLine([this](const QString& text) { statusBar()->showMessage(text); });
   addIns_ = std::make_unique<AddInManager>(*app_);
   buildMenus();
   updateDocumentArea();
@@ -183,8 +186,9 @@ void HostWindow::buildMenus() {
 
 void HostWindow::buttonClicked(const std::shared_ptr<HostButton>& button) {
   if (!addIns_->click(button)) {
-    statusBar()->showMessage(
-        tr("No add-in answers to the button \"%1\".").arg(QString::fromStdString(button->state().tooltip)), 5000);
+    const ButtonState& s = button->state();
+    const std::string& name = s.caption && !s.caption->empty() ? *s.caption : s.tooltip;
+    statusBar()->showMessage(tr("No add-in answers to the command \"%1\".").arg(QString::fromStdString(name)), 5000);
   }
   // A close asked for while the add-in had its window open happens now.
   if (closePending_ && !addIns_->busy()) QTimer::singleShot(0, this, &QWidget::close);
