@@ -56,6 +56,8 @@ void Practice::setCurrentRow(int row) {
 }
 
 void Practice::SetUpList() {
+  // The session on the list being left ends here, before the new list's set-up resets its counters.
+  endSession();
   ++setUps_;
   state_.inputReady = true;
   setCurrentRow(0);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/statistics.h"
 #include "settings/options.h"
 
 namespace quillow {
@@ -39,9 +40,21 @@ void Practice::Initialise(const std::function<KeyLabel*(std::string_view label)>
 }
 
 void Practice::Close() {
+  endSession();
   SaveWindowSettings();
   module_.keyTable.clear();
   closed_ = true;
+}
+
+void Practice::endSession() {
+  if (state_.sessionReported) return;
+  state_.sessionReported = true;
+  if (services_.sessions == nullptr) return;
+  const Clock& clock = services_.clock;
+  const SessionClock now{clock.secondsOfDay(), clock.monotonicSeconds(), clock.unixSeconds()};
+  if (auto record = MakeSessionRecord(state_.keyStats, state_.sessionList, state_.sessionStart, now)) {
+    services_.sessions->sessionEnded(*record);
+  }
 }
 
 // ---- Feedback shared by both judges -----------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "engine/practice_view.h"
 #include "engine/services.h"
 #include "engine/session.h"
+#include "engine/session_record.h"
 
 namespace quillow {
 
@@ -34,6 +35,8 @@ struct PracticeServices {
   Waiter& waiter;
   SoundPlayer& sound;
   RandomSource& random;
+  // Told about every session that ends with a judged keystroke; none keeps no history.
+  SessionSink* sessions = nullptr;
 };
 
 
@@ -107,6 +110,8 @@ class Practice {
   KeyIndex drawDrillKey(int list);
   // F2: the Progress window, then My Custom Keys from its first new line if lines were added there.
   void ShowProgress();
+  // Hands the session that is ending to the history, once, if a key was judged in it.
+  void endSession();
   // Waits out the flash of the current key that a judge started with `setUps` list set-ups done.
   // False when the judge is to stop there: the window closed or another list was chosen meanwhile.
   bool waitOutFlash(double seconds, unsigned setUps);

@@ -19,6 +19,7 @@ class SystemClock final : public Clock {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
   }
+  std::int64_t unixSeconds() const override { return static_cast<std::int64_t>(std::time(nullptr)); }
 };
 
 class SystemRandom final : public RandomSource {

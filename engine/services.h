@@ -1,5 +1,6 @@
 #pragma once
 // Services the engine needs from its surroundings, injected so that tests control them.
+#include <cstdint>
 #include <string>
 
 namespace quillow {
@@ -12,6 +13,9 @@ class Clock {
   virtual int secondsOfDay() const = 0;
   // Seconds on a clock that never jumps or wraps, from an arbitrary origin.
   virtual double monotonicSeconds() const = 0;
+  // Seconds since 1970 in UTC: when a session began, for the learner's history. It jumps when the
+  // clock is set, so no duration is ever taken from it.
+  virtual std::int64_t unixSeconds() const = 0;
 };
 
 // Waits while the window goes on processing its events. The window's waiter runs a nested event

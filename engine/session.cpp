@@ -4,7 +4,9 @@ namespace quillow {
 
 void SessionState::startSession(const Clock& clock) {
   keyStats.reset();
-  sessionStart = {clock.secondsOfDay(), clock.monotonicSeconds()};
+  sessionStart = {clock.secondsOfDay(), clock.monotonicSeconds(), clock.unixSeconds()};
+  sessionList = listNumber;
+  sessionReported = false;
 }
 
 void pause(SessionState& state, Waiter& waiter, double seconds) {

@@ -42,6 +42,7 @@ class KeyStats {
 struct SessionClock {
   int timeOfDay = 0;
   double monotonic = 0.0;
+  std::int64_t unixTime = 0;  // the wall clock in UTC, for the history only
 };
 
 struct SessionState {
@@ -52,6 +53,12 @@ struct SessionState {
   bool autoRetrieveEnabled = false;
   std::int16_t themeNumber = 0;
   SessionClock sessionStart;
+  // The list the current session practises: choosing another list changes `listNumber` before the
+  // set-up that ends the session.
+  std::int16_t sessionList = 0;
+  // The current session has been handed to the history, so that neither a second close nor the set-up
+  // of a window opened later hands it again.
+  bool sessionReported = false;
   KeyIndex currentKey = 0;
   KeyIndex targetKey = 0;
   bool inputReady = false;
@@ -60,7 +67,7 @@ struct SessionState {
 
   // Stores a KeyIndex the way a 16-bit property does.
   void setTargetKey(int k) { targetKey = static_cast<KeyIndex>(k); }
-  // Zeroes the counters and restarts the session clock.
+  // Zeroes the counters and restarts the session clock, on the list `listNumber` names.
   void startSession(const Clock& clock);
 };
 

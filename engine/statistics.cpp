@@ -1,9 +1,12 @@
 #include "engine/statistics.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <ctime>
 
 #include "engine/lists.h"
+#include "platform/codepage.h"
 
 namespace quillow {
 namespace {
@@ -86,6 +89,52 @@ std::string formatSpeed(double value) {
   return text;
 }
 
+std::int64_t sessionSeconds(const SessionClock& start, const SessionClock& now) {
+  // Whole seconds on the monotonic clock: the time of day would go backwards at midnight.
+  const double span = now.monotonic - start.monotonic;
+  return span > 0 ? static_cast<std::int64_t>(std::floor(span)) : 0;
+}
+
+double wordsPerMinute(std::int64_t characters, std::int64_t seconds) {
+  // The minutes are single precision, as the report has always divided by them.
+  const float minutes = static_cast<float>(static_cast<double>(seconds) / 60.0);
+  if (minutes == 0.0f) return 0.0;
+  return (static_cast<double>(characters) / 5.0) / minutes;
+}
+
+std::optional<SessionRecord> MakeSessionRecord(const KeyStats& stats, int listNumber, const SessionClock& start,
+                                               const SessionClock& now) {
+  SessionRecord record;
+  for (int k = 0; k <= kTypingKeys; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    record.keys[at] = {stats.attempts(k), stats.misses(k)};
+    // The totals are the report's: row 0 (characters of no key) is kept but not counted.
+    if (k == 0) continue;
+    record.attempts += stats.attempts(k);
+    record.misses += stats.misses(k);
+  }
+  if (record.attempts == 0) return std::nullopt;
+  record.hits = record.attempts - record.misses;
+
+  const std::int64_t seconds = sessionSeconds(start, now);
+  record.durationSeconds = std::max(0.0, now.monotonic - start.monotonic);
+  record.speed = wordsPerMinute(record.attempts, seconds);
+  record.netSpeed = wordsPerMinute(record.hits, seconds);
+
+  record.startUtc = start.unixTime;
+  const auto t = static_cast<std::time_t>(start.unixTime);
+  std::tm local{};
+  char text[32];
+  if (localtime_r(&t, &local) != nullptr && std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local) > 0) {
+    record.startLocal = text;
+  }
+  record.listNumber = listNumber;
+  if (listNumber >= 1 && listNumber <= kListCount) {
+    record.listName = cp1252::toUtf8(kListNames[static_cast<std::size_t>(listNumber - 1)]);
+  }
+  return record;
+}
+
 StatisticsReport FillStatistics(const KeyStats& stats, int listNumber, const KeyCaption& caption,
                                 const SessionClock& start, const SessionClock& now) {
   StatisticsReport report;
@@ -118,9 +167,7 @@ StatisticsReport FillStatistics(const KeyStats& stats, int listNumber, const Key
     report.session = std::to_string(attempts) + " characters; " + words(attempts) + " words";
   }
 
-  // Whole seconds on the monotonic clock: the time of day would go backwards at midnight.
-  const double span = now.monotonic - start.monotonic;
-  const std::int64_t seconds = span > 0 ? static_cast<std::int64_t>(std::floor(span)) : 0;
+  const std::int64_t seconds = sessionSeconds(start, now);
   report.elapsed = formatElapsed(seconds);
   report.hits = std::to_string(hits);
   report.misses = std::to_string(misses);
@@ -130,12 +177,8 @@ StatisticsReport FillStatistics(const KeyStats& stats, int listNumber, const Key
   } else {
     report.accuracy = formatPercent(static_cast<float>(static_cast<double>(hits) / static_cast<double>(attempts)));
   }
-  if (listNumber >= kFirstTextList) {
-    const float minutes = static_cast<float>(static_cast<double>(seconds) / 60.0);
-    if (minutes != 0.0f) {
-      const double speed = (static_cast<double>(attempts) / 5.0) / minutes;
-      report.accuracy += " - CWPM: " + formatSpeed(speed);
-    }
+  if (listNumber >= kFirstTextList && seconds > 0) {
+    report.accuracy += " - CWPM: " + formatSpeed(wordsPerMinute(attempts, seconds));
   }
 
   report.summary = report.accuracy.find("100.00%") != std::string::npos ? "Perfect so far" : "Doing well";

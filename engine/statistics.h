@@ -2,11 +2,13 @@
 // The session report of the statistics window, computed from the per-key counters.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/keytable.h"
 #include "engine/session.h"
+#include "engine/session_record.h"
 
 namespace quillow {
 
@@ -35,6 +37,19 @@ StatisticsReport FillStatistics(const KeyStats& stats, int listNumber, const Key
 // The same with the captions of the key table's labels.
 StatisticsReport FillStatistics(const KeyStats& stats, int listNumber, const KeyTable& keys,
                                 const SessionClock& start, const SessionClock& now);
+
+// Whole seconds from `start` to `now` on the monotonic clock (a session across midnight measures
+// right); 0 when the clock reads less.
+std::int64_t sessionSeconds(const SessionClock& start, const SessionClock& now);
+// Words of five characters per minute over `seconds` whole seconds, as the report computes the
+// typing speed; 0 when not a second went by.
+double wordsPerMinute(std::int64_t characters, std::int64_t seconds);
+
+// What a session leaves for the history when it ends at `now`: the report's totals (keys 1..72),
+// both speeds, the monotonic duration, the wall-clock start in UTC and as local text, the list and
+// its name in UTF-8, and the counters of every row. Nothing when no key was judged.
+std::optional<SessionRecord> MakeSessionRecord(const KeyStats& stats, int listNumber, const SessionClock& start,
+                                               const SessionClock& now);
 
 // Formatting used by the report, exposed for its callers and tests.
 // "h:mm:ss" for a number of whole seconds (hours as many as there are).

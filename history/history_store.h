@@ -4,6 +4,7 @@
 //
 // Faults never reach the learner's practice: every call reports failure through its return value
 // and `lastError()`, and the recorder (history_recorder.h) keeps what could not be written.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -56,26 +57,41 @@ class HistoryStore {
   // store is then closed.
   bool open(const std::string& path);
   bool isOpen() const { return db_ != nullptr; }
-  void close();
+  void close();  // keeps lastError()
   const std::string& lastError() const { return error_; }
 
   // Writes one session and its per-key counts in one transaction. A record already stored (same
   // start, list and duration) is not written again and counts as stored.
   bool add(const SessionRecord& record);
 
-  // Newest first (by startUtc, then duration); `list` 0 for every list; `limit` 0 for all.
-  std::vector<StoredSession> sessions(int list = 0, int limit = 0);
+  // Newest first (by startUtc, then duration); `list` 0 for every list; `limit` 0 for all. The
+  // per-key counts are read only `withKeys`: a table of thousands of sessions does not need them,
+  // and reading them costs more than the sessions themselves.
+  std::vector<StoredSession> sessions(int list = 0, int limit = 0, bool withKeys = false);
+  // Oldest day first; the day is the local date the session started on.
   std::vector<DayTotals> days(int list = 0);
-  // Attempts and misses per key summed over the newest `lastSessions` sessions.
+  // Attempts and misses per key summed over the newest `lastSessions` sessions (0: all of them).
   std::array<KeyCount, kTypingKeys + 1> recentKeyTotals(int lastSessions = 20);
-  // Keys with at least `minAttempts` attempts over the newest `lastSessions` sessions, highest miss
-  // rate first, at most `count`.
+  // Keys 1..72 with at least `minAttempts` (and at least one) attempts over the newest
+  // `lastSessions` sessions, highest miss rate first, at most `count`. `previousRate` is taken over
+  // the `lastSessions` sessions before those.
   std::vector<WeakKey> weakestKeys(int count = 10, int lastSessions = 20, int minAttempts = 5);
   // Every session, oldest first, as CSV (RFC 4180 quoting, UTF-8, a header row).
   bool exportCsv(std::ostream& out);
 
  private:
+  bool migrate();
+  bool newer(int version);
+  bool exec(const char* sql);
+  // Sets the error from the connection's last result (`what` when its cause has no plain name);
+  // returns false.
+  bool fail(const std::string& what);
+  void setError(int code, const std::string& detail, const std::string& what);
+  bool keyTotals(int newer, int older, std::array<KeyCount, kTypingKeys + 1>& recent,
+                 std::array<std::int64_t[2], kTypingKeys + 1>* before);
+
   sqlite3* db_ = nullptr;
+  std::string path_;
   std::string error_;
 };
 

@@ -11,6 +11,7 @@
 #include "engine/keytable.h"
 #include "engine/practice_view.h"
 #include "engine/services.h"
+#include "engine/session_record.h"
 
 namespace quillow::testing {
 
@@ -55,12 +56,22 @@ class FakeClock final : public Clock {
  public:
   int secondsOfDay() const override { return timeOfDay; }
   double monotonicSeconds() const override { return monotonic; }
+  std::int64_t unixSeconds() const override { return unixTime; }
   void advance(double s) {
     monotonic += s;
     timeOfDay = static_cast<int>(timeOfDay + s) % 86400;
+    unixTime += static_cast<std::int64_t>(s);
   }
   int timeOfDay = 0;
   double monotonic = 1000.0;
+  std::int64_t unixTime = 1765620000;  // 2025-12-13 10:00:00 UTC
+};
+
+// Keeps every session the engine hands to the history.
+class RecordingSink final : public SessionSink {
+ public:
+  void sessionEnded(const SessionRecord& record) override { records.push_back(record); }
+  std::vector<SessionRecord> records;
 };
 
 // Records every wait; `during` runs inside the wait, as events processed by a pause would.

@@ -22,8 +22,9 @@ struct PracticeRig {
   FakeWaiter waiter;
   FakeSound sound;
   ScriptedRandom random;
+  RecordingSink history;
   COptions options{host, module.session};
-  Practice practice{module, view, options, {clock, waiter, sound, random}};
+  Practice practice{module, view, options, {clock, waiter, sound, random, &history}};
 
   PracticeRig() {
     buildKeyTable(module.keyTable, module.letters, [this](std::string_view n) { return keyboard.byName(n); });
