@@ -65,7 +65,7 @@ frmKeys::frmKeys(ModuleState& module, host::Application& app, KeysWindowServices
 
   options_ = std::make_unique<COptions>(app_, module_.session);
   practice_ = std::make_unique<Practice>(module_, *this, *options_,
-                                         PracticeServices{clock_, *waiter, *sound, services.random});
+                                         PracticeServices{clock_, *waiter, *sound, services.random, services.history});
   practice_->Initialise([this](std::string_view name) -> KeyLabel* {
     const auto it = keys_.find(name);
     return it == keys_.end() ? nullptr : it->second;
