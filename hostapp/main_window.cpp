@@ -56,14 +56,15 @@ bool isHtml(const QFileInfo& info, const QString& text) {
 }
 
 // The start page: what Quillow is and how to begin, in a few lines. The toolbar buttons are named by
-// their place and shown with their faces, since their tooltips only appear on hovering. F1 does not
-// open the typing guide, so the page sends the user to the about button for it.
+// their place and shown with their faces, since their tooltips only appear on hovering. The host
+// has no help key of its own, so the page names where the typing guide is found.
 QString startPageHtml(bool quillowConnected) {
   QString begin;
   if (quillowConnected) {
     begin = QObject::tr(
         "<p><img src=\"face:keyboard\" width=\"24\" height=\"24\" style=\"vertical-align: middle\"> <b>Click the keyboard button to start "
-        "practising.</b> It is the first button on the Quillow toolbar above.</p>");
+        "practising.</b> It is the first button on the Quillow toolbar above. Tools &gt; Quillow "
+        "Progress... shows how your practice is going.</p>");
   } else {
     begin = QObject::tr(
         "<p><b>The Quillow toolbar is not loaded.</b> To set Quillow up again, run "
@@ -83,6 +84,9 @@ QString startPageHtml(bool quillowConnected) {
              "your problem keys</td></tr>"
              "<tr><td><b>Enter</b></td><td>fetches the next line (in the text lists)</td></tr>"
              "<tr><td><b>Backspace</b></td><td>goes back to the previous line (in the text lists)</td></tr>"
+             "<tr><td><b>F1</b></td><td>opens the typing guide</td></tr>"
+             "<tr><td><b>F2</b></td><td>shows your progress over every session: speed, accuracy and "
+             "the keys you miss most, with a button to practise them</td></tr>"
              "</table>"
              "<p><img src=\"face:gear\" width=\"24\" height=\"24\" style=\"vertical-align: middle\"> The options button (second on the "
              "toolbar) sets sound, colours, finger hints, the colour theme, your custom keys and your own "
