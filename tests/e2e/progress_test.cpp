@@ -2,13 +2,17 @@
 // practice keyboard, then the Progress window opened from the host's Tools menu and from F2 in the
 // practice keyboard, both listing the two sessions.
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTableView>
 #include <QTest>
 
+#include "history/history_recorder.h"
 #include "hostapp/main_window.h"
 #include "tests/support/installed_profile.h"
 #include "tests/support/modal_watch.h"
@@ -45,6 +49,37 @@ QStringList listedSessions(QWidget* progress) {
     rows << m->index(r, listColumn).data().toString() + ": " + m->index(r, attemptsColumn).data().toString();
   }
   return rows;
+}
+
+constexpr const char* kSection = "HKEY_CURRENT_USER\\Software\\Norvale Software\\Quillow";
+
+// The non-empty lines of a list file.
+int listLines(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return -1;
+  int n = 0;
+  for (const QByteArray& line : f.readAll().split('\n')) n += line.trimmed().isEmpty() ? 0 : 1;
+  return n;
+}
+
+// A history in which every key was missed now and then: the Progress window has weak keys to offer.
+bool seedHistory(const QString& file) {
+  quillow::HistoryStore store;
+  if (!store.open(file.toStdString())) return false;
+  quillow::SessionRecord r;
+  r.startUtc = 1765620000;
+  r.startLocal = "2025-12-13 10:00:00";
+  r.durationSeconds = 300;
+  r.listNumber = 12;
+  r.listName = "Common Words";
+  for (int k = 1; k <= quillow::kTypingKeys; ++k) {
+    r.keys[static_cast<std::size_t>(k)] = {20, k % 7};
+    r.attempts += 20;
+    r.misses += k % 7;
+  }
+  r.hits = r.attempts - r.misses;
+  r.speed = r.netSpeed = 20;
+  return store.add(r);
 }
 
 // Types `text` into the practice keyboard, past the feedback pause after each key.
@@ -127,6 +162,70 @@ class ProgressEndToEnd : public QObject {
     QVERIFY(keysSeen);
     QVERIFY(progressOverKeys);
     QCOMPARE(fromF2, fromMenu);
+
+    QVERIFY(w.close());
+  }
+
+  // "Practise my weak keys": from the Tools menu the practice keyboard opens on My Custom Keys once
+  // the Progress window has closed; from F2 the practice keyboard switches to it. Either way the
+  // practice starts at the first line added.
+  void practisingTheWeakKeysFromEitherWay() {
+    InstalledProfile installed;
+    const InstallReport report = installed.install(QStringLiteral(QUILLOW_LIBRARY), QStringLiteral(QUILLOW_DATA));
+    QVERIFY2(report.ok, qPrintable(report.problems.join('\n')));
+    QVERIFY(seedHistory(installed.addIn("history.sqlite")));
+    const QString customKeys = installed.addIn("list23.txt");
+
+    HostWindow w(installed.profile);
+    w.start();
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const auto press = [](QWidget* progress) {
+      auto* practise = progress->findChild<QPushButton*>("cmdPractise");
+      QVERIFY(practise && practise->isEnabled());
+      practise->click();
+    };
+
+    // From the Tools menu.
+    int before = listLines(customKeys);
+    QVERIFY(before > 0);
+    bool progressSeen = false, keysSeen = false;
+    int listShown = -1;
+    whenModal("quillow::frmProgress", press, &progressSeen);
+    whenModal("quillow::frmKeys", [&](QWidget* keys) {
+      // Opened once the Progress window has gone, not inside it.
+      for (QWidget* top : QApplication::topLevelWidgets()) {
+        QVERIFY(!top->isVisible() || top->metaObject()->className() != QByteArray("quillow::frmProgress"));
+      }
+      listShown = keys->findChild<QComboBox*>("cboLists")->currentIndex();
+      QTest::keyClick(keys->findChild<QWidget*>("fraKeys"), Qt::Key_Escape);
+    }, &keysSeen);
+    toolsCommand(w, QStringLiteral("Quillow Progress..."))->trigger();
+    QVERIFY(progressSeen);
+    QVERIFY(keysSeen);
+    QCOMPARE(listShown, 22);
+    QVERIFY(listLines(customKeys) >= before + 10);
+    QCOMPARE(w.store().read(kSection, "CurrentList"), std::string("23"));
+    // Closed on the first new line: the bookmark is the row before it.
+    QCOMPARE(w.store().read(kSection, "BkmList23"), std::to_string(before));
+
+    // From F2, in a practice keyboard opened on another list.
+    QVERIFY(w.store().write(kSection, "CurrentList", "12"));
+    before = listLines(customKeys);
+    progressSeen = keysSeen = false;
+    whenModal("quillow::frmKeys", [&](QWidget* keys) {
+      whenModal("quillow::frmProgress", press, &progressSeen);
+      QWidget* frame = keys->findChild<QWidget*>("fraKeys");
+      QTest::keyClick(frame, Qt::Key_F2);
+      listShown = keys->findChild<QComboBox*>("cboLists")->currentIndex();
+      QTest::keyClick(frame, Qt::Key_Escape);
+    }, &keysSeen);
+    quillowButton(w, 0)->trigger();
+    QVERIFY(keysSeen);
+    QVERIFY(progressSeen);
+    QCOMPARE(listShown, 22);
+    QVERIFY(listLines(customKeys) >= before + 10);
+    QCOMPARE(w.store().read(kSection, "BkmList23"), std::to_string(before));
 
     QVERIFY(w.close());
   }
