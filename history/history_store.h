@@ -76,7 +76,9 @@ class HistoryStore {
   // `lastSessions` sessions, highest miss rate first, at most `count`. `previousRate` is taken over
   // the `lastSessions` sessions before those.
   std::vector<WeakKey> weakestKeys(int count = 10, int lastSessions = 20, int minAttempts = 5);
-  // Every session, oldest first, as CSV (RFC 4180 quoting, UTF-8, a header row).
+  // Every session, oldest first, as CSV (RFC 4180 quoting, UTF-8, a header row, CR LF line ends):
+  // id, start_utc (ISO 8601), start_local, duration_seconds, list, list_name, attempts, hits,
+  // misses, accuracy_percent, speed_wpm, net_speed_wpm. Numbers always have a decimal point.
   bool exportCsv(std::ostream& out);
 
  private:

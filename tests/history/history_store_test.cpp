@@ -4,7 +4,8 @@
 #include <sqlite3.h>
 
 #include <sstream>
-#include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "history/history_store.h"
 #include "tests/history/history_fixtures.h"
@@ -307,29 +308,33 @@ TEST(HistoryStore, ClosedOrUnopenableStoresSayWhy) {
   EXPECT_EQ(dir.read("history.sqlite"), std::string(8192, '\x5a'));
 }
 
-// Two hosts on one file: both create it at once, each writes its own sessions, and both write the
-// sessions of a shared list (as a retry could). Nothing is lost and nothing is there twice.
-TEST(HistoryStore, TwoStoresOnOneFileAtOnce) {
+// Two hosts on one file: two processes create it at once, each writes its own sessions, and both
+// write the sessions of a shared stretch (as a retry could). Nothing is lost, nothing is there twice.
+TEST(HistoryStore, TwoHostsOnOneFileAtOnce) {
   TempFolder dir;
   const std::string path = dir.path("history.sqlite");
   constexpr int kOwn = 60, kShared = 20;
-  std::array<int, 2> failures{};
+  // The sessions host `who` fails to open or write.
   auto host = [&](int who) {
+    int failures = 0;
     HistoryStore store;
-    if (!store.open(path)) {
-      ++failures[static_cast<std::size_t>(who)];
-      return;
-    }
+    if (!store.open(path)) return 1000;
     for (int i = 0; i < kOwn + kShared; ++i) {
       SessionRecord r = sampleRecord(i);
       r.startUtc = i < kOwn ? 100000 * (who + 1) + i : 500 + i;
-      if (!store.add(r)) ++failures[static_cast<std::size_t>(who)];
+      if (!store.add(r)) ++failures;
     }
+    return failures;
   };
-  std::thread first(host, 0), second(host, 1);
-  first.join();
-  second.join();
-  EXPECT_EQ(failures, (std::array<int, 2>{0, 0}));
+  const pid_t other = ::fork();
+  ASSERT_NE(other, -1);
+  if (other == 0) ::_exit(host(1));
+  const int here = host(0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(other, &status, 0), other);
+  EXPECT_EQ(here, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
   HistoryStore store;
   ASSERT_TRUE(store.open(path));
   EXPECT_EQ(store.sessions().size(), static_cast<std::size_t>(2 * kOwn + kShared));
