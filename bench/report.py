@@ -21,6 +21,8 @@ GOALS = [
     ("Practice window open (construct, initialise, first paint)", "bench_window", r"^BM_OpenWindow", "real", 25, "ms"),
     ("Host start to toolbar shown", "bench_host", r"^BM_StartToToolbar", "real", 60, "ms"),
     ("Peak resident memory, practice keyboard open", "bench_host", r"^BM_PeakMemory", "peak_rss_mb", 45, "MB"),
+    ("Progress window open on 10,000 sessions, to the first paint", "bench_progress", r"^BM_OpenToFirstPaint/10000", "real", 150, "ms"),
+    ("Peak resident memory, Progress window open on 10,000 sessions", "bench_progress", r"^BM_MemoryWithWindowOpen", "peak_rss_mb", 60, "MB"),
     ("SaveMyText of 190,000 characters", "bench_settings", r"^BM_SaveMyText/190000", "real", 5, "ms"),
     ("Reading a 2 MB list file", "bench_settings", r"^BM_ReadLines/2097152", "real", 20, "ms"),
     ("Key event to click at the sink, median of 200 (desktop)", "bench_sound", r"^BM_KeyEventToClick/0", "median_ms", 20, "ms"),
@@ -45,6 +47,7 @@ LINEAR = [
     ("Row breaking, 190,000 vs 95,000 characters", "bench_settings", r"^BM_CustomTextRows/95000", r"^BM_CustomTextRows/190000"),
     ("SaveMyText, 190,000 vs 95,000 characters", "bench_settings", r"^BM_SaveMyText/95000", r"^BM_SaveMyText/190000"),
     ("List read, 2 MB vs 1 MB", "bench_settings", r"^BM_ReadLines/1048576", r"^BM_ReadLines/2097152"),
+    ("Progress window open, 10,000 vs 5,000 sessions", "bench_progress", r"^BM_OpenToFirstPaint/5000", r"^BM_OpenToFirstPaint/10000"),
 ]
 
 

@@ -17,9 +17,12 @@
 #include <QLabel>
 #include <QLegend>
 #include <QLineSeries>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSaveFile>
+#include <QScreen>
+#include <QGuiApplication>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTableView>
@@ -40,9 +43,10 @@ namespace {
 using progress::SessionRow;
 
 constexpr double kMsPerDay = 24.0 * 3600.0 * 1000.0;
-// Above this many points a line is drawn without antialiasing: five years of sessions would
-// otherwise cost most of the window's opening time for no visible gain.
-constexpr qsizetype kSmoothPoints = 1500;
+// About one slice of the time axis per pixel of a chart at the window's usual size: more points
+// than that cannot be told apart on screen, and five years of sessions drawn point by point cost
+// most of the window's opening time.
+constexpr int kChartSlices = 600;
 
 const QString kTitle = QStringLiteral("Quillow Progress");
 
@@ -88,13 +92,13 @@ void attach(QLineSeries* series, QAbstractAxis* x, QAbstractAxis* y) {
 }
 
 // The trend of `points` as a two-point line across their span, and its slope per 30 days.
-std::optional<double> drawTrend(const QList<QPointF>& points, QLineSeries* trend) {
+std::optional<double> drawTrend(const std::vector<progress::Point>& points, QLineSeries* trend) {
   std::vector<double> xs, ys;
-  xs.reserve(static_cast<std::size_t>(points.size()));
-  ys.reserve(static_cast<std::size_t>(points.size()));
-  for (const QPointF& p : points) {
-    xs.push_back(p.x());
-    ys.push_back(p.y());
+  xs.reserve(points.size());
+  ys.reserve(points.size());
+  for (const progress::Point& p : points) {
+    xs.push_back(p.x);
+    ys.push_back(p.y);
   }
   const auto fit = progress::leastSquares(xs, ys);
   if (!fit) {
@@ -197,8 +201,8 @@ frmProgress::frmProgress(HistoryStore& store, QWidget* parent, PractiseWeakKeys 
   for (QChart* chart : {speedChart_, accuracyChart_}) {
     auto* view = new QChartView(chart, upper);
     view->setMinimumSize(360, 170);
+    view->setRenderHint(QPainter::Antialiasing, true);
     charts->addWidget(view);
-    chartViews_.push_back(view);
   }
   upperLayout->addLayout(charts, 3);
 
@@ -207,7 +211,7 @@ frmProgress::frmProgress(HistoryStore& store, QWidget* parent, PractiseWeakKeys 
   keys->addWidget(heatTitle);
   heatMap_ = new progress::KeyHeatMap(upper);
   heatMap_->setCounts(recent, tr("the last %1 sessions").arg(kRecentSessions));
-  keys->addWidget(heatMap_, 3);
+  keys->addWidget(heatMap_);
   auto* weakTitle = new QLabel(tr("Weakest keys"), upper);
   keys->addWidget(weakTitle);
   weakest_ = new QTreeWidget(upper);
@@ -218,7 +222,7 @@ frmProgress::frmProgress(HistoryStore& store, QWidget* parent, PractiseWeakKeys 
   weakest_->setHeaderLabels({tr("Key"), tr("Attempts"), tr("Misses"), tr("Miss rate"), tr("Trend")});
   weakest_->headerItem()->setToolTip(
       4, tr("Change of the miss rate since the sessions before, in percentage points (\u2191 more misses, \u2193 fewer)"));
-  keys->addWidget(weakest_, 2);
+  keys->addWidget(weakest_, 1);
   fillWeakest(weakest);
   upperLayout->addLayout(keys, 2);
 
@@ -274,9 +278,12 @@ frmProgress::frmProgress(HistoryStore& store, QWidget* parent, PractiseWeakKeys 
   empty_->setVisible(empty);
   content_->setVisible(!empty);
   export_->setEnabled(!empty);
-  practise_->setEnabled(!weakChars_.empty() && static_cast<bool>(practiseCallback_));
+  practise_->setEnabled(progress::hasLetter(weakChars_) && static_cast<bool>(practiseCallback_));
   if (practise_->isEnabled()) {
-    practise_->setToolTip(tr("Practice lines rich in %1").arg(fromCp1252(weakChars_)));
+    practise_->setToolTip(tr("Lines of words rich in %1, added to My Custom Keys").arg(fromCp1252(weakChars_)));
+  } else if (!weakChars_.empty()) {
+    // Words hold letters only: weak digits and symbols are for the key drills.
+    practise_->setToolTip(tr("No letter key was missed lately; practise %1 in the key drills").arg(fromCp1252(weakChars_)));
   }
 
   connect(filter_, &QComboBox::currentIndexChanged, this, [this] { filterChanged(); });
@@ -286,7 +293,12 @@ frmProgress::frmProgress(HistoryStore& store, QWidget* parent, PractiseWeakKeys 
   connect(close_, &QPushButton::clicked, this, [this] { reject(); });
 
   if (!empty) refreshCharts();
-  resize(1120, 820);
+  // Roomy where the screen allows; never larger than the screen.
+  QSize size(1120, 820);
+  if (const QScreen* screen = (parent != nullptr ? parent->screen() : QGuiApplication::primaryScreen())) {
+    size = size.boundedTo(screen->availableSize() * 0.95);
+  }
+  resize(size);
   if (parent != nullptr) keepWithOwner(this);
 }
 
@@ -356,8 +368,9 @@ void frmProgress::filterChanged() {
 }
 
 void frmProgress::refreshCharts() {
+  using progress::Point;
   const int list = filter_->currentData().toInt();
-  QList<QPointF> speed, net, accuracy;
+  std::vector<Point> speed, net, accuracy;
   if (perDay_->isChecked()) {
     for (const progress::DayPoint& d : progress::perDay(history_.rows, list)) {
       const QDate date = QDate::fromString(QString::fromStdString(d.day), Qt::ISODate);
@@ -381,33 +394,41 @@ void frmProgress::refreshCharts() {
       }
       if (r.attempts > 0) accuracy.push_back({x, r.accuracy()});
     }
-    auto byTime = [](const QPointF& a, const QPointF& b) { return a.x() < b.x(); };
+    auto byTime = [](const Point& a, const Point& b) { return a.x < b.x; };
     std::stable_sort(speed.begin(), speed.end(), byTime);
     std::stable_sort(net.begin(), net.end(), byTime);
     std::stable_sort(accuracy.begin(), accuracy.end(), byTime);
   }
 
-  speed_->replace(speed);
-  netSpeed_->replace(net);
-  accuracy_->replace(accuracy);
+  // The trends from every point; the lines from as many as the chart can show apart.
   const auto speedSlope = drawTrend(speed, speedTrend_);
   drawTrend(net, netSpeedTrend_);
   const auto accuracySlope = drawTrend(accuracy, accuracyTrend_);
+  auto draw = [](const std::vector<Point>& points, QLineSeries* series) {
+    QList<QPointF> shown;
+    for (const Point& p : progress::envelope(points, kChartSlices)) shown.push_back({p.x, p.y});
+    // A line through a handful of points is mostly gaps; a lone session would not show at all.
+    series->setPointsVisible(shown.size() <= 60);
+    series->replace(shown);
+  };
+  draw(speed, speed_);
+  draw(net, netSpeed_);
+  draw(accuracy, accuracy_);
 
   // Axes: the span of the points (a lone point gets a day either side), speed from 0, accuracy up
   // to 100 %.
   double x0 = 0, x1 = 0, top = 0, low = 100;
   bool any = false;
-  for (const QList<QPointF>* points : {&speed, &net, &accuracy}) {
-    for (const QPointF& p : *points) {
-      x0 = any ? std::min(x0, p.x()) : p.x();
-      x1 = any ? std::max(x1, p.x()) : p.x();
+  for (const std::vector<Point>* points : {&speed, &net, &accuracy}) {
+    for (const Point& p : *points) {
+      x0 = any ? std::min(x0, p.x) : p.x;
+      x1 = any ? std::max(x1, p.x) : p.x;
       any = true;
     }
   }
-  for (const QPointF& p : speed) top = std::max(top, p.y());
-  for (const QPointF& p : net) top = std::max(top, p.y());
-  for (const QPointF& p : accuracy) low = std::min(low, p.y());
+  for (const Point& p : speed) top = std::max(top, p.y);
+  for (const Point& p : net) top = std::max(top, p.y);
+  for (const Point& p : accuracy) low = std::min(low, p.y);
   if (x1 - x0 < kMsPerDay) {
     x0 -= kMsPerDay;
     x1 += kMsPerDay;
@@ -418,10 +439,10 @@ void frmProgress::refreshCharts() {
     axis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(x0)),
                    QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(x1)));
   }
-  speedAxis_->setRange(0, std::max(10.0, std::ceil(top * 1.1 / 10.0) * 10.0));
+  // Round figures on the value axes: speed from 0, accuracy up to 100 %.
+  speedAxis_->setRange(0, std::max(10.0, top * 1.05));
+  speedAxis_->applyNiceNumbers();
   accuracyAxis_->setRange(std::max(0.0, std::floor(low / 10.0) * 10.0 - (low >= 100 ? 10 : 0)), 100);
-  const bool smooth = std::max(speed.size(), accuracy.size()) <= kSmoothPoints;
-  for (QChartView* view : chartViews_) view->setRenderHint(QPainter::Antialiasing, smooth);
 
   QStringList trend;
   if (speedSlope) trend << tr("speed %1 wpm").arg(signedFigure(*speedSlope));
@@ -471,9 +492,11 @@ bool frmProgress::writeCsv(const QString& path) {
 }
 
 void frmProgress::practiseWeakKeys() {
-  if (weakChars_.empty() || !practiseCallback_) return;
+  if (!practise_->isEnabled()) return;
+  // The callback may open the practice keyboard, or close and delete this window itself.
+  const QPointer<frmProgress> self(this);
   practiseCallback_(weakChars_);
-  accept();
+  if (self) accept();
 }
 
 }  // namespace quillow

@@ -56,9 +56,9 @@ class frmProgress final : public QDialog {
   // attempts says little.
   static constexpr int kWeakMinAttempts = 5;
 
-  // `store` is open (or failed to open: the window then shows the empty state and the fault line);
-  // it is read here and not kept beyond exporting. Failures of the export are told through
-  // `messages`.
+  // `store` is open (or failed to open: the window then shows the empty state and the fault line)
+  // and outlives the window: it is read here, and again only by Export CSV. Failures of the export
+  // are told through `messages` (the standard message boxes when null).
   frmProgress(HistoryStore& store, QWidget* parent, PractiseWeakKeys practise,
               MessageBoxService* messages = nullptr);
   ~frmProgress() override;
@@ -69,7 +69,8 @@ class frmProgress final : public QDialog {
   // Replaces the file dialog of Export CSV (tests choose the file here).
   void setSaveFileChooser(SaveFileChooser chooser) { chooseFile_ = std::move(chooser); }
 
-  // The characters Practise my weak keys hands on; empty when no key was missed recently.
+  // The characters Practise my weak keys hands on; empty when no key was missed recently. The
+  // button is offered when they hold a letter.
   const std::string& weakChars() const { return weakChars_; }
   const progress::SessionHistory& history() const { return history_; }
 
@@ -123,7 +124,6 @@ class frmProgress final : public QDialog {
   QPushButton* practise_ = nullptr;
   QPushButton* close_ = nullptr;
 
-  std::vector<QChartView*> chartViews_;
   QChart* speedChart_ = nullptr;
   QChart* accuracyChart_ = nullptr;
   QLineSeries* speed_ = nullptr;

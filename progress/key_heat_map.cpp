@@ -76,7 +76,10 @@ constexpr int kLegendHeight = 38;
 
 KeyHeatMap::KeyHeatMap(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("heatMap"));
-  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+  // As tall as the keyboard is at the width given, so the space below goes to the weakest keys.
+  QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
 }
 
 QColor KeyHeatMap::untriedColour() { return QColor(176, 176, 176); }
@@ -98,7 +101,8 @@ QColor KeyHeatMap::keyColour(int key) const {
 KeyHeatMap::Frame KeyHeatMap::frame() const {
   const double w = width(), h = std::max(0, height() - kLegendHeight);
   const double scale = std::max(0.1, std::min(w / kWidth, h / kHeight));
-  const QPointF origin((w - kWidth * scale) / 2 - kLeft * scale, (h - kHeight * scale) / 2 - kTop * scale);
+  // Centred across, at the top: the legend follows right underneath.
+  const QPointF origin((w - kWidth * scale) / 2 - kLeft * scale, 2 - kTop * scale);
   return {scale, origin};
 }
 
@@ -134,11 +138,17 @@ QString KeyHeatMap::toolTipFor(int key) const {
       .arg(100.0 * k.misses / k.attempts, 0, 'f', 1);
 }
 
-QSize KeyHeatMap::sizeHint() const { return QSize(560, 190 + kLegendHeight); }
+QSize KeyHeatMap::sizeHint() const { return QSize(440, heightForWidth(440)); }
+bool KeyHeatMap::hasHeightForWidth() const { return true; }
+int KeyHeatMap::heightForWidth(int width) const {
+  return static_cast<int>(std::ceil(width * kHeight / kWidth)) + 4 + kLegendHeight;
+}
 QSize KeyHeatMap::minimumSizeHint() const { return QSize(300, 100 + kLegendHeight); }
 
 QRectF KeyHeatMap::legendRect() const {
-  return QRectF(8, height() - kLegendHeight + 6, std::min(260.0, width() * 0.5), 12);
+  const Frame f = frame();
+  const double left = f.origin.x() + kLeft * f.scale;
+  return QRectF(left, 2 + kHeight * f.scale + 8, std::min(220.0, width() * 0.4), 12);
 }
 
 void KeyHeatMap::paintEvent(QPaintEvent*) {
@@ -191,14 +201,13 @@ void KeyHeatMap::paintEvent(QPaintEvent*) {
   p.drawText(QRectF(bar.left(), textY, bar.width(), fm.height()), Qt::AlignRight,
              QString::number(std::lround(top_ * 100)) +
                  (top_ >= 1.0 ? QStringLiteral(" %") : QStringLiteral(" % or more")));
-  p.drawText(QRectF(bar.left(), textY, bar.width(), fm.height()), Qt::AlignHCenter, tr("miss rate"));
   const QRectF swatch(bar.right() + 16, bar.top(), 18, bar.height());
   p.setPen(palette().color(QPalette::Shadow));
   p.setBrush(untriedColour());
   p.drawRect(swatch);
   p.setPen(palette().color(QPalette::WindowText));
   p.drawText(QRectF(swatch.right() + 6, bar.top() - 3, width() - swatch.right() - 8, fm.height()),
-             Qt::AlignLeft | Qt::AlignVCenter, tr("not typed in %1").arg(period_));
+             Qt::AlignLeft | Qt::AlignVCenter, tr("not typed"));
 }
 
 bool KeyHeatMap::event(QEvent* event) {

@@ -1,7 +1,6 @@
 #include "progress/progress_data.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <map>
 #include <string_view>
@@ -9,6 +8,7 @@
 #include <utility>
 
 #include "engine/key_layout.h"
+#include "history/weak_practice.h"
 
 namespace quillow::progress {
 namespace {
@@ -104,6 +104,30 @@ std::optional<LinearFit> leastSquares(std::span<const double> x, std::span<const
   return fit;
 }
 
+std::vector<Point> envelope(std::span<const Point> points, int slices) {
+  if (slices < 1 || points.size() <= 2 * static_cast<std::size_t>(slices)) {
+    return {points.begin(), points.end()};
+  }
+  const double x0 = points.front().x, span = points.back().x - x0;
+  std::vector<Point> out;
+  out.reserve(2 * static_cast<std::size_t>(slices));
+  std::size_t i = 0;
+  while (i < points.size()) {
+    const auto slice = [&](const Point& p) {
+      return span > 0 ? std::min(slices - 1, static_cast<int>((p.x - x0) / span * slices)) : 0;
+    };
+    const int current = slice(points[i]);
+    std::size_t low = i, high = i;
+    for (; i < points.size() && slice(points[i]) == current; ++i) {
+      if (points[i].y < points[low].y) low = i;
+      if (points[i].y > points[high].y) high = i;
+    }
+    out.push_back(points[std::min(low, high)]);
+    if (low != high) out.push_back(points[std::max(low, high)]);
+  }
+  return out;
+}
+
 Rgb sequentialColour(double t) {
   if (!(t > 0.0)) t = 0.0;  // NaN too
   if (t > 1.0) t = 1.0;
@@ -154,27 +178,17 @@ std::string keyName(int k) {
   return e == nullptr ? std::string() : std::string(trimmed(e->caption));
 }
 
-int keyCharacter(int k) {
-  if (k < 1 || k > kTypingKeys) return 0;
-  const keyboard::LayoutElement* e = keyboard::keyElement(k);
-  if (e == nullptr) return 0;
-  int code = 0;
-  const std::string_view tag = e->tag;
-  std::from_chars(tag.data(), tag.data() + tag.size(), code);
-  return code;
+std::string weakCharacters(std::span<const WeakKey> weakest) {
+  std::vector<int> missed;
+  for (const WeakKey& w : weakest) {
+    if (w.misses > 0) missed.push_back(w.key);
+  }
+  // The practice's own rule for what a key stands for, so the two never disagree.
+  return keyCharacters(missed);
 }
 
-std::string weakCharacters(std::span<const WeakKey> weakest) {
-  std::string chars;
-  for (const WeakKey& w : weakest) {
-    if (w.misses <= 0) continue;
-    const int code = keyCharacter(w.key);
-    // Space is in every line anyway; Enter, Tab and Backspace are no part of a word.
-    if (code <= 32 || code > 255) continue;
-    const char c = static_cast<char>(static_cast<unsigned char>(code));
-    if (chars.find(c) == std::string::npos) chars += c;
-  }
-  return chars;
+bool hasLetter(std::string_view chars) {
+  return std::any_of(chars.begin(), chars.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
 }  // namespace quillow::progress

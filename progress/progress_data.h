@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/session_record.h"
@@ -79,6 +80,15 @@ struct LinearFit {
 };
 std::optional<LinearFit> leastSquares(std::span<const double> x, std::span<const double> y);
 
+// What a line through many points looks like at a given width: the points are cut into `slices`
+// equal spans of x and each span keeps its lowest and its highest point, in x order. Ten thousand
+// sessions across a chart a thousand pixels wide draw the same outline from two thousand points, at a
+// fraction of the cost. `points` are in x order; up to 2 * slices of them come back unchanged.
+struct Point {
+  double x = 0.0, y = 0.0;
+};
+std::vector<Point> envelope(std::span<const Point> points, int slices);
+
 // The sequential colour scale of the heat map (viridis: dark blue for none, yellow for the most),
 // from a polynomial fit of the scale so no image ships. Lightness rises all along it, so it reads the
 // same in grey and with the common colour-vision deficiencies. t is clamped to 0..1.
@@ -96,11 +106,11 @@ double heatScaleTop(const std::array<KeyCount, kTypingKeys + 1>& keys);
 // The name of typing key k (1..72) for people: its caption ("A", ";", "Enter"), "Space" for the
 // space bar; cp1252. Empty outside 1..72.
 std::string keyName(int k);
-// The character key k produces (cp1252 code), from its tag; 0 outside 1..72.
-int keyCharacter(int k);
-
-// The characters to practise for the weakest keys, weakest first: keys missed at least once whose
-// character can stand in a practice word (not Space, Enter, Tab or Backspace); cp1252, each once.
+// The characters to practise for the weakest keys, weakest first: those of the keys missed at least
+// once that can stand in a practice word (not Space, Enter, Tab or Backspace); cp1252.
 std::string weakCharacters(std::span<const WeakKey> weakest);
+// Whether `chars` hold a letter: the practice lines are built of real words, so only a weak letter
+// gives something to practise.
+bool hasLetter(std::string_view chars);
 
 }  // namespace quillow::progress

@@ -255,15 +255,24 @@ class ProgressWindowTest : public QObject {
     QCOMPARE(w.result(), int(QDialog::Accepted));
   }
 
-  void noWeakKeysMeansNothingToPractise() {
+  void nothingToPractiseWithoutAMissedLetter() {
     History h;
     h.add(session(kFirst, "2026-12-01 09:00:00", 11, 100, 0, 20.0, {{1, 50, 0}, {12, 50, 0}}));
     bool called = false;
+    {
+      frmProgress w(h.store, nullptr, [&](const std::string&) { called = true; });
+      QVERIFY(!w.practiseButton()->isEnabled());
+      QCOMPARE(w.weakestKeys()->topLevelItemCount(), 1);
+      QCOMPARE(w.weakestKeys()->topLevelItem(0)->text(0), QString("No key missed lately"));
+      QTest::mouseClick(w.practiseButton(), Qt::LeftButton);
+    }
+    // Missed digits and the space bar: weak keys, but no word to build from them.
+    h.add(session(kFirst + 60, "2026-12-01 09:01:00", 11, 100, 9, 20.0, {{35, 10, 4}, {12, 20, 5}}));
     frmProgress w(h.store, nullptr, [&](const std::string&) { called = true; });
+    QCOMPARE(w.weakestKeys()->topLevelItemCount(), 2);
+    QCOMPARE(w.weakChars(), std::string("4"));
     QVERIFY(!w.practiseButton()->isEnabled());
-    QCOMPARE(w.weakestKeys()->topLevelItemCount(), 1);
-    QCOMPARE(w.weakestKeys()->topLevelItem(0)->text(0), QString("No key missed lately"));
-    QTest::mouseClick(w.practiseButton(), Qt::LeftButton);
+    QVERIFY(w.practiseButton()->toolTip().contains("drills"));
     QVERIFY(!called);
   }
 

@@ -1,6 +1,7 @@
 // The arithmetic behind the Progress window: trend lines, days, the colour scale and the weak keys.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "progress/progress_data.h"
@@ -23,6 +24,27 @@ TEST(ProgressData, LeastSquaresFindsTheLineEvenAtMillisecondsSince1970) {
 
   EXPECT_FALSE(leastSquares(std::vector<double>{base}, std::vector<double>{1.0}));
   EXPECT_FALSE(leastSquares(std::vector<double>{base, base}, std::vector<double>{1.0, 2.0}));
+}
+
+TEST(ProgressData, EnvelopeKeepsEachSlicesExtremesInOrder) {
+  std::vector<Point> points;
+  for (int i = 0; i < 10000; ++i) points.push_back({static_cast<double>(i), static_cast<double>((i * 7919) % 1000)});
+  points[5003].y = -50;  // a dip inside one slice
+  const auto shown = envelope(points, 100);
+  ASSERT_LE(shown.size(), 200u);
+  ASSERT_GE(shown.size(), 100u);
+  for (std::size_t i = 1; i < shown.size(); ++i) EXPECT_LT(shown[i - 1].x, shown[i].x);
+  auto lowest = [](const std::vector<Point>& v) {
+    return std::min_element(v.begin(), v.end(), [](Point a, Point b) { return a.y < b.y; })->y;
+  };
+  EXPECT_EQ(lowest(shown), -50);
+  // Each slice of 100 points keeps its own lowest and highest.
+  EXPECT_EQ(shown[100].x, 5003);
+  // Few points come back as they were.
+  const std::vector<Point> few = {{1, 2}, {2, 9}, {3, 1}};
+  const auto same = envelope(few, 100);
+  ASSERT_EQ(same.size(), 3u);
+  EXPECT_EQ(same[1].y, 9);
 }
 
 TEST(ProgressData, DaysSumTheirSessionsAndWeighSpeedByPractiseTime) {
@@ -110,7 +132,6 @@ TEST(ProgressData, KeyNamesAndTheCharactersOfTheWeakKeys) {
   EXPECT_EQ(keyName(kBackspaceKey), "Backspace");
   EXPECT_EQ(keyName(0), "");
   EXPECT_EQ(keyName(73), "");
-  EXPECT_EQ(keyCharacter(53), ':');
 
   auto weak = [](int key, int misses) {
     WeakKey w;
@@ -126,4 +147,6 @@ TEST(ProgressData, KeyNamesAndTheCharactersOfTheWeakKeys) {
                                        weak(kTabKey, 3), weak(kBackspaceKey, 2), weak(1, 1), weak(2, 0)};
   EXPECT_EQ(weakCharacters(ranked), ":ta");
   EXPECT_EQ(weakCharacters(std::vector<WeakKey>{weak(2, 0)}), "");
+  EXPECT_TRUE(hasLetter(":ta"));
+  EXPECT_FALSE(hasLetter(":;9{"));
 }
