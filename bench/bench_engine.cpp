@@ -94,6 +94,8 @@ class View final : public PracticeView {
   void focusKeyboard() override {}
   void closeWindow() override {}
   void showStatistics() override {}
+  void showTypingGuide() override {}
+  bool showProgress() override { return false; }
 
  private:
   std::string phrase_, input_, hint_, help_ = "Help on", sound_ = "Sound on";

@@ -102,6 +102,14 @@ void Practice::LoadListFile(int list) {
   }
 }
 
+std::size_t Practice::ListLineCount(int list) const {
+  const std::string path = options_.AppPath() + "list" + std::to_string(list) + ".txt";
+  if (!textfile::exists(path)) return 0;
+  std::size_t count = 0;
+  for (const std::string& line : textfile::readLines(path)) count += line.empty() ? 0 : 1;
+  return count;
+}
+
 std::string Practice::GetNext() {
   // Rows are 16-bit: lines past the 32767th of a file are never reached.
   const std::size_t lines = module_.listLines.empty() ? 0 : module_.listLines.size() - 1;

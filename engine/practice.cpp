@@ -3,6 +3,9 @@
 // Lists, drills, text judging and the finger guide each live in a file of their own.
 #include "engine/practice.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/statistics.h"
 #include "settings/options.h"
 
@@ -13,6 +16,8 @@ constexpr int kEsc = 27;
 constexpr int kEnter = 13;
 constexpr int kBackspace = 8;
 constexpr int kAltKeyCode = 18;
+constexpr int kF1KeyCode = 112;
+constexpr int kF2KeyCode = 113;
 
 }  // namespace
 
@@ -122,7 +127,28 @@ void Practice::KeyPress(int code) {
 }
 
 void Practice::KeyDown(int keyCode) {
-  if (keyCode == kAltKeyCode) view_.showStatistics();
+  switch (keyCode) {
+    case kAltKeyCode: view_.showStatistics(); break;
+    case kF1KeyCode: view_.showTypingGuide(); break;
+    case kF2KeyCode: ShowProgress(); break;
+    default: break;
+  }
+}
+
+void Practice::ShowProgress() {
+  const std::size_t before = ListLineCount(kCustomKeysList);
+  if (!view_.showProgress() || closed_) return;
+  // The new lines go to the end of My Custom Keys. Choosing the list runs the ordinary list change
+  // (the session on the old list ends there); already on it, the same change reads the file again.
+  if (view_.selectedListIndex() == kCustomKeysList - 1) {
+    ListChanged();
+  } else {
+    view_.selectListIndex(kCustomKeysList - 1);
+  }
+  // The learner asked for these lines: practice starts at the first of them, not at the bookmark.
+  if (state_.listNumber != kCustomKeysList || ListLineCount(kCustomKeysList) <= before) return;
+  setCurrentRow(static_cast<int>(std::min<std::size_t>(before, std::numeric_limits<std::int16_t>::max())));
+  GetPracticeWord();
 }
 
 void Practice::SoundLinkClicked() {

@@ -72,6 +72,8 @@ class Practice {
   std::int16_t CurrentRow() const { return currentRow_; }
   void setCurrentRow(int row);  // a negative row stores 0
   void LoadListFile(int list);
+  // The non-empty lines of list `list`'s file, 0 when there is none.
+  std::size_t ListLineCount(int list) const;
   // cboLists_Change: the selection of the view has changed.
   void ListChanged();
 
@@ -91,7 +93,9 @@ class Practice {
 
   // The window's handlers.
   void KeyPress(int code);   // UserForm_KeyPress
-  void KeyDown(int keyCode); // UserForm_KeyDown: 18 (Alt) shows the statistics
+  // UserForm_KeyDown: 18 (Alt) shows the statistics, 112 (F1) the typing guide, 113 (F2) the
+  // Progress window, after which the learner may go on with new lines for their weak keys.
+  void KeyDown(int keyCode);
   void SoundLinkClicked();
   void HelpLinkClicked();
   void SaveWindowSettings();
@@ -104,6 +108,8 @@ class Practice {
   void refreshSoundPaths();
   // Draws a key for drill `list`, rejected keys drawn again.
   KeyIndex drawDrillKey(int list);
+  // F2: the Progress window, then My Custom Keys from its first new line if lines were added there.
+  void ShowProgress();
   // Hands the session that is ending to the history, once, if a key was judged in it.
   void endSession();
   // Waits out the flash of the current key that a judge started with `setUps` list set-ups done.

@@ -62,6 +62,11 @@ class PracticeView {
   virtual void closeWindow() = 0;
   // Shows the statistics window modally.
   virtual void showStatistics() = 0;
+  // Opens the typing guide in the host, as the about window's guide button does.
+  virtual void showTypingGuide() = 0;
+  // Shows the Progress window modally over the practice window. True when the learner asked there
+  // to practise their weak keys and lines for them have been added to My Custom Keys.
+  virtual bool showProgress() = 0;
 };
 
 }  // namespace quillow

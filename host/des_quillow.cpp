@@ -31,7 +31,9 @@ std::int16_t barPosition(const std::string& stored) {
 }  // namespace
 
 desQuillow::desQuillow(std::unique_ptr<AddInWindows> windows)
-    : windows_(std::move(windows)), module_(std::make_unique<ModuleState>()) {}
+    : windows_(std::move(windows)),
+      module_(std::make_unique<ModuleState>()),
+      history_(std::make_unique<AddInHistory>()) {}
 
 desQuillow::~desQuillow() = default;
 
@@ -56,6 +58,7 @@ void desQuillow::OnConnection(host::Application& application, const host::AddInI
     if (options.FirstUse()) options.setFirstUse(false);
   });
   guarded([&] { RestoreToolbarLocations(); });
+  guarded([&] { AddProgressCommand(); });
   // Building and placing the toolbar changed the template; it is the same toolbar every time, so the
   // host must not write the template or report it as modified.
   guarded([&] { context().SaveFake(); });
@@ -195,9 +198,25 @@ void desQuillow::RestoreToolbarLocations() {
   });
 }
 
+void desQuillow::AddProgressCommand() {
+  // Outside the customization context on purpose: a temporary control lives in no template, so the
+  // add-in's template stays exactly the toolbar it always is.
+  guarded([&] { progressCmd_ = gWord_->addMenuCommand(kProgressMenu); });
+  if (!progressCmd_) return;
+  guarded([&] { progressCmd_->setCaption(kProgressCommandCaption); });
+  guarded([&] { progressCmd_->setTooltipText(kProgressCommandTip); });
+  guarded([&] { progressCmd_->setEnabled(true); });
+  guarded([&] { progressCmd_->setTag(kProgressCommandTag); });
+  guarded([&] { progressCmd_->setOnAction(actionFor(progId_)); });
+}
+
 void desQuillow::OnDisconnection(int removalMode) {
   if (!gWord_) return;
   host::Application& app = *gWord_;
+  // Whichever way the add-in goes, its command must not stay behind in the host's menu.
+  guarded([&] {
+    if (progressCmd_) progressCmd_->remove();
+  });
   if (removalMode == host::kUserClosed) {
     guarded([&] { COptions(app, module_->session).SetAddInDefaults(); });
     guarded([&] { context().ContextSetUp(app, templatePath()); });
@@ -216,6 +235,9 @@ void desQuillow::OnDisconnection(int removalMode) {
   keysBtn_.reset();
   optsBtn_.reset();
   helpBtn_.reset();
+  progressCmd_.reset();
+  // Whatever is still waiting gets a last, silent attempt while the host is still there.
+  guarded([&] { history_ = std::make_unique<AddInHistory>(); });
   gWord_ = nullptr;
 }
 
@@ -231,6 +253,8 @@ void desQuillow::OnButtonClick(const std::shared_ptr<host::CommandBarButton>& bu
     QLOptsBtn_Click();
   } else if (bound(helpBtn_, kHelpButtonTag)) {
     QLHelpBtn_Click();
+  } else if (bound(progressCmd_, kProgressCommandTag)) {
+    QLProgressCmd_Click();
   }
 }
 
@@ -241,7 +265,7 @@ void desQuillow::QLKeysBtn_Click() {
     options.Load();
     module_->session.listNumber = options.CurrentList();
   });
-  guarded([&] { windows_->showPracticeKeyboard(*module_, *gWord_); });
+  guarded([&] { windows_->showPracticeKeyboard(*module_, *gWord_, *history_); });
 }
 
 void desQuillow::QLOptsBtn_Click() {
@@ -252,6 +276,18 @@ void desQuillow::QLOptsBtn_Click() {
 void desQuillow::QLHelpBtn_Click() {
   if (!gWord_ || !windows_) return;
   guarded([&] { windows_->showAbout(*module_, *gWord_); });
+}
+
+void desQuillow::QLProgressCmd_Click() {
+  if (!gWord_ || !windows_) return;
+  std::string weak;
+  guarded([&] { weak = windows_->showProgress(*module_, *gWord_, *history_); });
+  if (weak.empty()) return;
+  // The Progress window has closed by now: the practice keyboard opens over the host on its own,
+  // not inside a window that is going away.
+  bool ready = false;
+  guarded([&] { ready = history_->prepareWeakKeyPractice(*gWord_, module_->session, weak, systemRandom()); });
+  if (ready) QLKeysBtn_Click();
 }
 
 }  // namespace quillow

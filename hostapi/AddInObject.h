@@ -19,7 +19,7 @@
 namespace quillow::host {
 
 // Raised whenever the layout of AddInObject, AddInInstance or Application changes.
-inline constexpr int kAddInInterfaceVersion = 2;
+inline constexpr int kAddInInterfaceVersion = 3;
 
 inline constexpr const char* kAddInVersionSymbol = "quillow_addin_interface_version";
 inline constexpr const char* kAddInCreateSymbol = "quillow_addin_create";

@@ -14,7 +14,7 @@
 
 namespace quillow::host {
 
-// A button on a command bar. Written only.
+// A button on a command bar, or a command on one of the host's menus. Written only.
 class CommandBarButton {
  public:
   virtual ~CommandBarButton() = default;
@@ -28,6 +28,8 @@ class CommandBarButton {
   virtual bool setTag(const std::string& tag) = 0;
   // "!<" + programmatic identifier + ">": the host then routes the button's clicks to that add-in.
   virtual bool setOnAction(const std::string& action) = 0;
+  // The object model's Delete: takes the control off its bar or menu. Later calls on it fail.
+  virtual bool remove() = 0;
 };
 
 // A command bar (toolbar). Positions in the host's numbering: 0 left, 1 top, 2 right, 3 bottom,
@@ -128,6 +130,16 @@ class Application {
   // open over it and belong to it: centred on it, kept above it, minimised and restored with it.
   // nullopt when the host has no main window.
   virtual std::optional<std::uint64_t> mainWindowId() = 0;
+
+  // CommandBars(menu).Controls.Add(Type:=button, Temporary:=True): a command appended to one of the
+  // host's menus, the menu named as shown without its accelerator ("Tools"). Its caption is the
+  // command's text; its clicks reach the add-in its action text names, as a toolbar button's do. It is
+  // kept in no template: it goes when the host closes, or earlier through remove(). Null when the host
+  // has no such menu.
+  virtual std::shared_ptr<CommandBarButton> addMenuCommand(const std::string& menu) = 0;
+  // A short notice in the host's status bar: it tells the user something without taking the focus or
+  // waiting for an answer, so it may be shown while they are typing.
+  virtual bool showStatus(const std::string& text) = 0;
 };
 
 }  // namespace quillow::host

@@ -9,6 +9,8 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -74,6 +76,17 @@ QRect onSomeScreen(const QRect& frame) {
   return {QPoint(x, y), frame.size()};
 }
 
+// A menu title as the user reads it: "&Tools" is "Tools", "R&&D" is "R&D".
+QString withoutAccelerator(const QString& title) {
+  QString plain;
+  plain.reserve(title.size());
+  for (qsizetype i = 0; i < title.size(); ++i) {
+    if (title[i] == QLatin1Char('&') && i + 1 < title.size()) ++i;
+    plain += title[i];
+  }
+  return plain;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -82,15 +95,52 @@ QRect onSomeScreen(const QRect& frame) {
 HostButton::HostButton(std::weak_ptr<HostCommandBar> bar, ButtonState state)
     : bar_(std::move(bar)), state_(std::move(state)) {}
 
+HostButton::HostButton(BarDock* dock, QMenu* menu) : onMenu_(true), menuDock_(dock), menu_(menu) {}
+
 QAction* HostButton::action() const { return action_; }
+
+bool HostButton::live() const {
+  if (gone_) return false;
+  if (onMenu_) return menuDock_ && menu_;
+  const auto bar = bar_.lock();
+  return bar && bar->live();
+}
 
 template <typename F>
 bool HostButton::change(F&& apply) {
-  const auto bar = bar_.lock();
-  if (gone_ || !bar || !bar->live()) return false;
+  if (!live()) return false;
   apply(state_);
+  if (onMenu_) {
+    menuDock_->updateButton(*this);
+    return true;
+  }
+  const auto bar = bar_.lock();
   bar->markChanged();
   if (bar->dock_) bar->dock_->updateButton(*this);
+  return true;
+}
+
+void HostButton::discard() {
+  gone_ = true;
+  // The click being handled may be this control's own (a handler that deletes its button): its
+  // action leaves the window at once and is destroyed once the signal is through.
+  for (QAction* a : {action_.data(), separator_.data()}) {
+    if (!a) continue;
+    if (auto* w = qobject_cast<QWidget*>(a->parent())) w->removeAction(a);
+    a->deleteLater();
+  }
+  action_ = nullptr;
+  separator_ = nullptr;
+}
+
+bool HostButton::remove() {
+  if (!live()) return false;
+  const auto self = shared_from_this();  // its owner lets go of it below
+  if (onMenu_) return menuDock_->removeMenuCommand(*this);
+  const auto bar = bar_.lock();
+  discard();
+  std::erase_if(bar->buttons_, [this](const auto& b) { return b.get() == this; });
+  bar->markChanged();
   return true;
 }
 
@@ -585,6 +635,45 @@ void BarDock::setVisible(HostCommandBar& bar, bool visible) {
 
 void BarDock::applyProtection(HostCommandBar& bar) {
   if (bar.toolbar_ && !bar.floating_) bar.toolbar_->setMovable(!(bar.state_.protection & kProtectionNoMove));
+}
+
+std::shared_ptr<HostButton> BarDock::addMenuCommand(const std::string& name) {
+  const QString wanted = QString::fromStdString(name);
+  if (wanted.isEmpty()) return nullptr;
+  QMenu* menu = nullptr;
+  for (QAction* entry : window_->menuBar()->actions()) {
+    QMenu* m = entry->menu();
+    if (m && withoutAccelerator(m->title()).compare(wanted, Qt::CaseInsensitive) == 0) {
+      menu = m;
+      break;
+    }
+  }
+  if (!menu) return nullptr;
+  auto command = std::make_shared<HostButton>(this, menu);
+  auto* action = new QAction(menu);
+  menu->addAction(action);
+  command->action_ = action;
+  std::weak_ptr<HostButton> weak = command;
+  connect(action, &QAction::triggered, this, [this, weak] {
+    if (const auto b = weak.lock(); b && onClick) onClick(b);
+  });
+  updateButton(*command);
+  menuCommands_.push_back(command);
+  return command;
+}
+
+bool BarDock::removeMenuCommand(HostButton& command) {
+  const auto it = std::find_if(menuCommands_.begin(), menuCommands_.end(),
+                               [&command](const auto& c) { return c.get() == &command; });
+  if (it == menuCommands_.end()) return false;
+  command.discard();
+  menuCommands_.erase(it);
+  return true;
+}
+
+void BarDock::dropMenuCommands() {
+  for (const auto& c : menuCommands_) c->discard();
+  menuCommands_.clear();
 }
 
 void BarDock::showButton(HostCommandBar& bar, HostButton& button) {

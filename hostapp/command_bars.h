@@ -1,6 +1,6 @@
 #pragma once
 // Command bars and their buttons: the objects add-ins hold, and the toolbars that show them in the
-// main window.
+// main window; commands add-ins put on the window's menus.
 //
 // A bar belongs to a template (or to no template, when it was made temporary). It can be reached,
 // and is shown, while its template is loaded; the bar itself keeps its state as plain values, so
@@ -42,6 +42,7 @@
 
 class QAction;
 class QMainWindow;
+class QMenu;
 class QToolBar;
 class QWidget;
 
@@ -81,9 +82,13 @@ struct BarState {
   bool visible = false;
 };
 
+// A button of a bar, or a command of a menu. A menu command is temporary: it belongs to no template,
+// is never written anywhere, and nothing it does marks a template as changed.
 class HostButton final : public host::CommandBarButton, public std::enable_shared_from_this<HostButton> {
  public:
   HostButton(std::weak_ptr<HostCommandBar> bar, ButtonState state);
+  // A command in `menu`, shown and removed by `dock`.
+  HostButton(BarDock* dock, QMenu* menu);
 
   bool setStyle(int style) override;
   bool setCaption(const std::string& caption) override;
@@ -94,21 +99,31 @@ class HostButton final : public host::CommandBarButton, public std::enable_share
   bool setBeginGroup(bool beginGroup) override;
   bool setTag(const std::string& tag) override;
   bool setOnAction(const std::string& action) override;
+  bool remove() override;
 
   const ButtonState& state() const { return state_; }
   QAction* action() const;
+  // On a menu rather than a bar.
+  bool isMenuCommand() const { return onMenu_; }
+  // Can be reached: not deleted, and its bar (or its menu) is still there.
+  bool live() const;
 
  private:
   friend class BarDock;
   friend class HostCommandBar;
   template <typename F>
   bool change(F&& apply);
+  // Marks it deleted and takes its action (and separator) out of the window.
+  void discard();
 
   std::weak_ptr<HostCommandBar> bar_;
   ButtonState state_;
   bool gone_ = false;
   QPointer<QAction> action_;
   QPointer<QAction> separator_;
+  bool onMenu_ = false;
+  QPointer<BarDock> menuDock_;
+  QPointer<QMenu> menu_;
 };
 
 class HostCommandBar final : public host::CommandBar, public std::enable_shared_from_this<HostCommandBar> {
@@ -189,8 +204,16 @@ class BarDock final : public QObject {
   // The main window has come on screen: floating bars take their places.
   void windowShown();
 
-  // Called with the clicked button.
+  // Called with the clicked button or menu command.
   std::function<void(const std::shared_ptr<HostButton>&)> onClick;
+
+  // Menu commands. A command is appended to the window's menu titled `menu` (compared without the
+  // accelerator's ampersand, letter case ignored); null when there is no such menu. The dock keeps
+  // every command until it is removed or dropMenuCommands() runs (the host is closing).
+  std::shared_ptr<HostButton> addMenuCommand(const std::string& menu);
+  bool removeMenuCommand(HostButton& command);
+  void dropMenuCommands();
+  const std::vector<std::shared_ptr<HostButton>>& menuCommands() const { return menuCommands_; }
 
   QMainWindow* window() const { return window_; }
 
@@ -232,6 +255,7 @@ class BarDock final : public QObject {
 
   QMainWindow* window_;
   std::vector<std::weak_ptr<HostCommandBar>> shown_;
+  std::vector<std::shared_ptr<HostButton>> menuCommands_;
 };
 
 }  // namespace quillow::hostapp

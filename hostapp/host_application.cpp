@@ -204,6 +204,17 @@ std::optional<std::uint64_t> HostApplication::mainWindowId() {
   return static_cast<std::uint64_t>(dock_->window()->winId());
 }
 
+std::shared_ptr<host::CommandBarButton> HostApplication::addMenuCommand(const std::string& menu) {
+  if (!dock_) return nullptr;
+  return dock_->addMenuCommand(menu);
+}
+
+bool HostApplication::showStatus(const std::string& text) {
+  if (!statusLine_ || !dock_) return false;
+  statusLine_(QString::fromStdString(text));
+  return true;
+}
+
 void HostApplication::showTemplate(HostTemplate& t) {
   if (t.loaded()) return;
   t.setLoaded(true);
@@ -269,6 +280,7 @@ QStringList HostApplication::saveChangedTemplates() {
 }
 
 void HostApplication::shutDown() {
+  if (dock_) dock_->dropMenuCommands();
   for (const auto& b : liveBars()) b->discard();
   for (const auto& a : addIns_) {
     for (const auto& b : a->template_->bars()) b->discard();

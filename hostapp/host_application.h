@@ -12,6 +12,9 @@
 // Saved; unloading one does not write it. A normal template whose file could not be read is never
 // written over.
 //
+// Menu commands are temporary controls on the window's menus: they belong to no template and go
+// when the host shuts down.
+//
 // Command bars: names are unique across the loaded templates; a new bar goes into the current
 // customization context (the normal template unless an add-in chose another), or into no template
 // when it is temporary.
@@ -80,8 +83,12 @@ class HostApplication final : public host::Application, public std::enable_share
   bool openDocument(const std::string& file, bool readOnly, bool addToRecentFiles) override;
   bool activateActiveDocument() override;
   std::optional<std::uint64_t> mainWindowId() override;
+  std::shared_ptr<host::CommandBarButton> addMenuCommand(const std::string& menu) override;
+  bool showStatus(const std::string& text) override;
 
   // Host side.
+  // Where showStatus puts its text; without it the notice fails.
+  void setStatusLine(std::function<void(const QString&)> show) { statusLine_ = std::move(show); }
   // Opens the normal template (an empty one when the file does not exist yet) and shows its bars.
   // Returns a problem to report, or an empty text.
   QString loadNormalTemplate(const QString& file);
@@ -108,6 +115,7 @@ class HostApplication final : public host::Application, public std::enable_share
   SettingsStore& store_;
   QPointer<BarDock> dock_;
   Documents documents_;
+  std::function<void(const QString&)> statusLine_;
   std::shared_ptr<HostTemplate> normal_;
   std::shared_ptr<HostTemplate> context_;
   std::vector<std::shared_ptr<HostAddIn>> addIns_;

@@ -56,14 +56,15 @@ bool isHtml(const QFileInfo& info, const QString& text) {
 }
 
 // The start page: what Quillow is and how to begin, in a few lines. The toolbar buttons are named by
-// their place and shown with their faces, since their tooltips only appear on hovering. F1 does not
-// open the typing guide, so the page sends the user to the about button for it.
+// their place and shown with their faces, since their tooltips only appear on hovering. The host
+// has no help key of its own, so the page names where the typing guide is found.
 QString startPageHtml(bool quillowConnected) {
   QString begin;
   if (quillowConnected) {
     begin = QObject::tr(
         "<p><img src=\"face:keyboard\" width=\"24\" height=\"24\" style=\"vertical-align: middle\"> <b>Click the keyboard button to start "
-        "practising.</b> It is the first button on the Quillow toolbar above.</p>");
+        "practising.</b> It is the first button on the Quillow toolbar above. Tools &gt; Quillow "
+        "Progress... shows how your practice is going.</p>");
   } else {
     begin = QObject::tr(
         "<p><b>The Quillow toolbar is not loaded.</b> To set Quillow up again, run "
@@ -83,6 +84,9 @@ QString startPageHtml(bool quillowConnected) {
              "your problem keys</td></tr>"
              "<tr><td><b>Enter</b></td><td>fetches the next line (in the text lists)</td></tr>"
              "<tr><td><b>Backspace</b></td><td>goes back to the previous line (in the text lists)</td></tr>"
+             "<tr><td><b>F1</b></td><td>opens the typing guide</td></tr>"
+             "<tr><td><b>F2</b></td><td>shows your progress over every session: speed, accuracy and "
+             "the keys you miss most, with a button to practise them</td></tr>"
              "</table>"
              "<p><img src=\"face:gear\" width=\"24\" height=\"24\" style=\"vertical-align: middle\"> The options button (second on the "
              "toolbar) sets sound, colours, finger hints, the colour theme, your custom keys and your own "
@@ -127,6 +131,9 @@ HostWindow::HostWindow(const HostProfile& profile, QWidget* parent)
   documents.open = [this](const QString& file, bool, bool addToRecent) { return openDocument(file, addToRecent); };
   documents.activate = [this] { return activateDocument(); };
   app_ = std::make_shared<HostApplication>(store_, dock_, std::move(documents));
+  // An add-in's notice stays until the next message replaces it: it may come while the user looks
+  // elsewhere, at a window of the add-in.
+  app_->setStatusLine([this](const QString& text) { statusBar()->showMessage(text); });
   addIns_ = std::make_unique<AddInManager>(*app_);
   buildMenus();
   updateDocumentArea();
@@ -183,8 +190,9 @@ void HostWindow::buildMenus() {
 
 void HostWindow::buttonClicked(const std::shared_ptr<HostButton>& button) {
   if (!addIns_->click(button)) {
-    statusBar()->showMessage(
-        tr("No add-in answers to the button \"%1\".").arg(QString::fromStdString(button->state().tooltip)), 5000);
+    const ButtonState& s = button->state();
+    const std::string& name = s.caption && !s.caption->empty() ? *s.caption : s.tooltip;
+    statusBar()->showMessage(tr("No add-in answers to the command \"%1\".").arg(QString::fromStdString(name)), 5000);
   }
   // A close asked for while the add-in had its window open happens now.
   if (closePending_ && !addIns_->busy()) QTimer::singleShot(0, this, &QWidget::close);

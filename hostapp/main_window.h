@@ -1,7 +1,8 @@
 #pragma once
-// The stand-in host's main window: menus, the toolbar areas where command bars appear, a document
-// area showing opened documents read-only, and a status bar for the host's own messages. While no
-// document is open the document area shows a start page that says what Quillow is and how to begin.
+// The stand-in host's main window: menus (where add-ins may add commands), the toolbar areas where
+// command bars appear, a document area showing opened documents read-only, and a status bar for the
+// host's own messages and the add-ins' notices. While no document is open the document area shows a
+// start page that says what Quillow is and how to begin.
 //
 // Life of the window: start() opens the normal template and connects the registered add-ins; closing
 // disconnects them as "host closing", writes the templates that changed and lets go of everything.

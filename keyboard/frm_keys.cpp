@@ -9,11 +9,13 @@
 #include <QSignalBlocker>
 
 #include "engine/key_layout.h"
+#include "host/mod_addin.h"
 #include "keyboard/frm_analyze2.h"
 #include "keyboard/key_widgets.h"
 #include "platform/codepage.h"
 #include "platform/qt/event_waiter.h"
 #include "platform/qt/form_changer.h"
+#include "platform/qt/message_box.h"
 #include "platform/qt/qt_colors.h"
 #include "platform/qt/sound_player.h"
 #include "platform/qt/qt_text.h"
@@ -33,7 +35,12 @@ constexpr int kAltKeyCode = 18;
 }  // namespace
 
 frmKeys::frmKeys(ModuleState& module, host::Application& app, KeysWindowServices services, QWidget* parent)
-    : QDialog(parent), module_(module), app_(app), clock_(services.clock) {
+    : QDialog(parent),
+      module_(module),
+      app_(app),
+      clock_(services.clock),
+      messages_(services.messages != nullptr ? *services.messages : standardMessageBoxes()),
+      showProgress_(std::move(services.showProgress)) {
   setWindowTitle(QStringLiteral("Quillow"));
   setFont(windowFont(QStringLiteral("Tahoma"), 8.25, false, kKeysZoom));
   setFixedSize(px(kClientWidth), px(kClientHeight));
@@ -58,7 +65,7 @@ frmKeys::frmKeys(ModuleState& module, host::Application& app, KeysWindowServices
 
   options_ = std::make_unique<COptions>(app_, module_.session);
   practice_ = std::make_unique<Practice>(module_, *this, *options_,
-                                         PracticeServices{clock_, *waiter, *sound, services.random});
+                                         PracticeServices{clock_, *waiter, *sound, services.random, services.history});
   practice_->Initialise([this](std::string_view name) -> KeyLabel* {
     const auto it = keys_.find(name);
     return it == keys_.end() ? nullptr : it->second;
@@ -269,6 +276,19 @@ void frmKeys::showStatistics() {
   });
 }
 
+void frmKeys::showTypingGuide() {
+  if (closingDone_) return;
+  // The same way as the about window's guide button: the guide opens read-only in the host.
+  whileBusy([this] { modAddIn::OpenGuideDocument(app_, module_.session, messages_); });
+}
+
+bool frmKeys::showProgress() {
+  if (closingDone_ || !showProgress_) return false;
+  bool practise = false;
+  whileBusy([this, &practise] { practise = showProgress_(this); });
+  return practise;
+}
+
 // ---- Events ----------------------------------------------------------------------------------------
 
 void frmKeys::onCharacter(int code) {
@@ -325,6 +345,18 @@ void frmKeys::mousePressEvent(QMouseEvent* event) {
 void frmKeys::paintEvent(QPaintEvent* /*event*/) {
   QPainter painter(this);
   painter.fillRect(rect(), resolveColor(colors::kButtonFace, palette()));
+}
+
+void frmKeys::keyPressEvent(QKeyEvent* event) {
+  // Function keys arrive here from the keyboard frame and the list, which leave them alone; the
+  // engine gets them as the key codes its routing knows (F1 112 ... F12 123).
+  const int key = event->key();
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
+    event->accept();
+    if (!closingDone_ && !event->isAutoRepeat()) practice_->KeyDown(112 + (key - Qt::Key_F1));
+    return;
+  }
+  QDialog::keyPressEvent(event);
 }
 
 bool frmKeys::eventFilter(QObject* watched, QEvent* event) {

@@ -2,6 +2,7 @@
 // frmKeys: the practice keyboard window. It shows the list selector, the practice and input lines,
 // the drawn keyboard with the finger hint and four links, hands every keystroke to the practice
 // engine and shows the statistics window on request. Shown modally with exec().
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -11,7 +12,9 @@
 
 #include "engine/practice.h"
 #include "engine/practice_view.h"
+#include "engine/session_record.h"
 #include "hostapi/Application.h"
+#include "platform/message_box.h"
 #include "settings/options.h"
 
 class QComboBox;
@@ -29,12 +32,20 @@ class LinkLabel;
 inline constexpr double kKeysZoom = 1.2;
 
 // What the window needs besides the module state and the host. Left null, the waiter and the sound
-// player are the window's own (a nested event loop; sound effects preloaded when the window opens).
+// player are the window's own (a nested event loop; sound effects preloaded when the window opens)
+// and messages go to the standard message boxes.
 struct KeysWindowServices {
   Clock& clock;
   RandomSource& random;
   Waiter* waiter = nullptr;
   SoundPlayer* sound = nullptr;
+  MessageBoxService* messages = nullptr;
+  // Where each finished session goes: the learner's history. Null keeps none.
+  SessionSink* history = nullptr;
+  // F2: shows the Progress window modally over `owner` (the practice window). True when the learner
+  // asked there to practise their weak keys and lines for them are now in My Custom Keys. Unset, F2
+  // does nothing.
+  std::function<bool(QWidget* owner)> showProgress = {};
 };
 
 class frmKeys final : public QDialog, public PracticeView {
@@ -72,6 +83,8 @@ class frmKeys final : public QDialog, public PracticeView {
   void focusKeyboard() override;
   void closeWindow() override;
   void showStatistics() override;
+  void showTypingGuide() override;
+  bool showProgress() override;
 
   // Every way of closing ends here; the closing steps run once.
   void done(int result) override;
@@ -91,6 +104,7 @@ class frmKeys final : public QDialog, public PracticeView {
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void buildTextArea();
@@ -107,6 +121,8 @@ class frmKeys final : public QDialog, public PracticeView {
   ModuleState& module_;
   host::Application& app_;
   Clock& clock_;
+  MessageBoxService& messages_;
+  std::function<bool(QWidget*)> showProgress_;
   std::unique_ptr<Waiter> ownWaiter_;
   std::unique_ptr<SoundPlayer> ownSound_;
   // Stateless; kept for the window's lifetime so that a judge still inside a pause when the window

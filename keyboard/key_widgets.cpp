@@ -378,6 +378,11 @@ void KeyboardFrame::keyPressEvent(QKeyEvent* event) {
     return;
   }
   altAlone_ = false;
+  // Function keys are commands of the window, not typing: they go on to it.
+  if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F35) {
+    event->ignore();
+    return;
+  }
   event->accept();
   if (onCharacter) characterCodes(*event, onCharacter);
 }

@@ -263,3 +263,55 @@ TEST(Initialisation, AStoredListOutsideTheCatalogueSelectsNothing) {
   EXPECT_EQ(rig.view.phrase, "");
   EXPECT_EQ(rig.random.draws, 0);
 }
+
+TEST(KeyRouting, F1OpensTheGuideAndF2TheProgressWindowAndNoOtherFunctionKeyDoesAnything) {
+  PracticeRig rig;
+  rig.setUp(12);
+  rig.view.selected = 11;
+  const std::string phrase = rig.view.phrase;
+  for (const int code : {111, 114, 123, 16}) rig.practice.KeyDown(code);
+  rig.practice.KeyDown(112);
+  rig.practice.KeyDown(113);
+  EXPECT_EQ(rig.view.guideShown, 1);
+  EXPECT_EQ(rig.view.progressShown, 1);
+  EXPECT_EQ(rig.view.statisticsShown, 0);
+  // Only looking at the progress leaves the practice where it was.
+  EXPECT_EQ(rig.state.listNumber, 12);
+  EXPECT_EQ(rig.view.phrase, phrase);
+}
+
+TEST(KeyRouting, WeakKeyLinesChosenInTheProgressWindowArePractisedFromTheFirstNewLine) {
+  struct Case {
+    const char* name;
+    int startList;
+    bool addLines;
+    bool closeMeanwhile;
+    int listAfter;
+    const char* phraseAfter;  // null: unchanged
+  } cases[] = {
+      {"from another list", 12, true, false, 23, "weak one"},
+      {"already on the custom keys", 23, true, false, 23, "weak one"},
+      {"nothing added", 12, false, false, 12, nullptr},
+      {"window closed meanwhile", 12, true, true, 12, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PracticeRig rig;
+    ASSERT_TRUE(rig.dir.write("list12.txt", "the cat\r\nsat down\r\n"));
+    ASSERT_TRUE(rig.dir.write("list23.txt", "old one\r\n\r\nold two\r\n"));
+    rig.state.listNumber = static_cast<std::int16_t>(c.startList);
+    rig.view.selected = c.startList - 1;
+    rig.practice.SetUpList();
+    const std::string phrase = rig.view.phrase;
+    rig.view.onProgress = [&] {
+      if (c.closeMeanwhile) rig.view.closeWindow();
+      if (c.addLines) {
+        EXPECT_TRUE(rig.dir.write("list23.txt", "old one\r\n\r\nold two\r\nweak one\r\nweak two\r\n"));
+      }
+      return c.addLines;
+    };
+    rig.practice.KeyDown(113);
+    EXPECT_EQ(rig.state.listNumber, c.listAfter);
+    EXPECT_EQ(rig.view.phrase, c.phraseAfter ? std::string(c.phraseAfter) : phrase);
+  }
+}

@@ -27,9 +27,17 @@ struct Shown {
 class RecordingWindows final : public AddInWindows {
  public:
   explicit RecordingWindows(std::vector<Shown>& log) : log_(log) {}
-  void showPracticeKeyboard(ModuleState& m, host::Application&) override { log_.push_back({"keys", m.session.listNumber}); }
+  void showPracticeKeyboard(ModuleState& m, host::Application&, AddInHistory&) override {
+    log_.push_back({"keys", m.session.listNumber});
+  }
   void showOptions(ModuleState& m, host::Application&) override { log_.push_back({"options", m.session.listNumber}); }
   void showAbout(ModuleState& m, host::Application&) override { log_.push_back({"about", m.session.listNumber}); }
+  // The learner asks for `weak` in the Progress window (nothing when empty).
+  std::string showProgress(ModuleState& m, host::Application&, AddInHistory&) override {
+    log_.push_back({"progress", m.session.listNumber});
+    return weak;
+  }
+  std::string weak;
 
  private:
   std::vector<Shown>& log_;
@@ -346,6 +354,8 @@ TEST_F(Connected, ClicksReachTheHandlerOfTheBoundButton) {
       {"abc", nullptr, "QLKeysBtn01", {{"keys", 0}}},
       {"7", bar->buttons[1], "QLOptsBtn01", {{"options", 1}}},
       {"7", nullptr, "QLHelpBtn01", {{"about", 1}}},
+      {"7", addIn->progressCommand(), "", {{"progress", 1}}},
+      {"7", nullptr, "QLProgressCmd01", {{"progress", 1}}},
       {"7", nullptr, "SomethingElse", {}},
   };
   for (const auto& c : cases) {
@@ -363,4 +373,56 @@ TEST_F(Connected, AnUnreadableProgIdLeavesTheActionWithoutAnIdentifier) {
   instance.id.reset();
   auto addIn = connect();
   EXPECT_EQ(button(0)->onAction, "!<>");
+}
+
+TEST_F(Connected, TheProgressCommandIsATemporaryToolsMenuCommandGoneAtDisconnection) {
+  for (const int mode : {host::kHostShutdown, host::kUserClosed}) {
+    SCOPED_TRACE(mode);
+    auto addIn = connect();
+    const auto commands = host.menuCommands("Tools");
+    ASSERT_EQ(commands.size(), 1u);
+    const FakeButton& c = *commands[0];
+    EXPECT_EQ(c.caption, "Quillow Progress...");
+    EXPECT_EQ(c.tag, "QLProgressCmd01");
+    EXPECT_EQ(c.onAction, "!<Quillow.desQuillow>");
+    EXPECT_EQ(c.enabled, true);
+    EXPECT_EQ(addIn->progressCommand(), commands[0]);
+    EXPECT_TRUE(host.loadedTemplate(kTemplate)->saved) << "the add-in's template does not hold it";
+
+    addIn->OnDisconnection(mode);
+    EXPECT_TRUE(host.menuCommands("Tools").empty());
+    EXPECT_EQ(addIn->progressCommand(), nullptr);
+  }
+}
+
+TEST_F(Connected, MenuCommandFailuresAreSkippedStepByStep) {
+  // The host refuses the command: everything else of the connection stands.
+  host.failNext("addMenuCommand");
+  auto refused = connect();
+  EXPECT_TRUE(host.menuCommands("Tools").empty());
+  EXPECT_EQ(refused->progressCommand(), nullptr);
+  ASSERT_NE(host.bar(kToolbarName), nullptr);
+  EXPECT_EQ(host.value("FirstUse"), "False");
+  refused->OnButtonClick(nullptr, "QLProgressCmd01");
+  EXPECT_TRUE(shown.empty()) << "no command, so nothing of it answers";
+  refused->OnDisconnection(host::kHostShutdown);
+
+  // One property refused: the others are still written, and the click still finds its handler.
+  host.fail("Button.setCaption");
+  auto addIn = connect();
+  const auto commands = host.menuCommands("Tools");
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_FALSE(commands[0]->caption.has_value());
+  EXPECT_EQ(commands[0]->tag, "QLProgressCmd01");
+  EXPECT_EQ(commands[0]->onAction, "!<Quillow.desQuillow>");
+  addIn->OnButtonClick(commands[0], "QLProgressCmd01");
+  EXPECT_EQ(shown.size(), 1u);
+  host.heal("Button.setCaption");
+
+  // A refused deletion leaves the command behind but the rest of the disconnection runs.
+  host.fail("Button.remove");
+  host.writes.clear();
+  addIn->OnDisconnection(host::kHostShutdown);
+  EXPECT_FALSE(host.writtenKeys().empty()) << "the toolbar location is still saved";
+  EXPECT_FALSE(addIn->connected());
 }

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QStatusBar>
@@ -83,6 +85,20 @@ struct Profile {
 QToolBar* toolbar(QMainWindow& w, const QString& name) {
   for (auto* tb : w.findChildren<QToolBar*>()) {
     if (tb->objectName() == name && !tb->isHidden()) return tb;
+  }
+  return nullptr;
+}
+
+QMenu* menu(QMainWindow& w, const QString& title) {
+  for (QAction* a : w.menuBar()->actions()) {
+    if (a->menu() && a->menu()->title().remove('&') == title) return a->menu();
+  }
+  return nullptr;
+}
+
+QAction* action(QMenu* m, const QString& text) {
+  for (QAction* a : m->actions()) {
+    if (a->text() == text) return a;
   }
   return nullptr;
 }
@@ -432,6 +448,49 @@ class HostAppTest : public QObject {
     QTRY_VERIFY(!w.isVisible());
     QCOMPARE(p.events(),
              std::string("connect:Test.Recorder;startup;click:Rec1;click:Slow;clicked:Slow;shutdown;disconnect:0;"));
+  }
+
+  void menuCommandsRouteLikeButtonsAndGoWithTheirAddIn() {
+    Profile p;
+    p.registerAddIn("Test.Recorder", RECORDER_ADDIN);
+    HostWindow w(p.host());
+    w.start();
+    QMenu* tools = menu(w, "Tools");
+    QVERIFY(tools);
+    QAction* command = action(tools, "Recorder Command");
+    QVERIFY(command);
+    QCOMPARE(tools->actions().constLast(), command);  // appended after the host's own
+    command->trigger();
+    QCOMPARE(p.events(), std::string("connect:Test.Recorder;startup;click:RecMenu;"));
+    QCOMPARE(w.statusBar()->currentMessage(), QString("Recorder was here"));
+
+    // The menu is named as the user reads it; a menu the window does not have gives nothing.
+    HostApplication& app = w.application();
+    QVERIFY(!app.addMenuCommand("Table"));
+    QVERIFY(!app.addMenuCommand(""));
+    auto own = app.addMenuCommand("tools");
+    QVERIFY(own);
+    QVERIFY(own->setCaption("Mine"));
+    QVERIFY(own->setOnAction("!<Test.Nobody>"));
+    action(tools, "Mine")->trigger();
+    QVERIFY(w.statusBar()->currentMessage().contains("Mine"));
+    QVERIFY(own->remove());
+    QVERIFY(!own->remove());
+    QVERIFY(!own->setCaption("again"));
+    QTRY_VERIFY(!action(tools, "Mine"));
+
+    // A toolbar button is deleted the same way, and its template then counts as changed.
+    auto bar = app.commandBar("Recorder");
+    QVERIFY(bar);
+    auto rec = bar->findControl("Rec1");
+    QVERIFY(rec);
+    QVERIFY(rec->remove());
+    QVERIFY(!bar->findControl("Rec1"));
+    QVERIFY(!rec->setFaceId(1));
+    QVERIFY(!app.normal()->saved());
+
+    QVERIFY(w.removeAddIn("Test.Recorder"));
+    QTRY_VERIFY(!action(tools, "Recorder Command"));
   }
 
   void removingAnAddInDisconnectsItAndForgetsItsEntry() {

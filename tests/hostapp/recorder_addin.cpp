@@ -1,7 +1,9 @@
 // An add-in for the host's tests. It writes every event it receives to the host's settings store
 // (section kRecorderSection, value "Events", events separated by ";"), and on connection puts a bar
-// "Recorder" with two buttons into the current customization context. A click on the button tagged
-// "Slow" keeps the handler busy in a nested event loop for a moment, as a modal window would.
+// "Recorder" with two buttons into the current customization context and a command "Recorder
+// Command" (tag "RecMenu") on the Tools menu, which it deletes when the user removes it. A click on the
+// button tagged "Slow" keeps the handler busy in a nested event loop for a moment, as a modal window
+// would; a click on the menu command puts a notice into the host's status bar.
 #include <QEventLoop>
 #include <QTimer>
 
@@ -25,6 +27,12 @@ class Recorder final : public quillow::host::AddInObject {
         bar->setPosition(1);
       }
     }
+    command_ = app.addMenuCommand("Tools");
+    if (command_) {
+      command_->setCaption("Recorder Command");
+      command_->setTag("RecMenu");
+      command_->setOnAction("!<" + progId_ + ">");
+    }
     if (!bar) return;
     for (const char* tag : {"Rec1", "Slow"}) {
       auto b = bar->findControl(tag);
@@ -38,6 +46,8 @@ class Recorder final : public quillow::host::AddInObject {
   }
   void OnDisconnection(int mode) override {
     log("disconnect:" + std::to_string(mode));
+    if (mode == 1 && command_) command_->remove();
+    command_.reset();
     app_ = nullptr;
   }
   void OnAddInsUpdate() override { log("update"); }
@@ -45,6 +55,7 @@ class Recorder final : public quillow::host::AddInObject {
   void OnBeginShutdown() override { log("shutdown"); }
   void OnButtonClick(const std::shared_ptr<quillow::host::CommandBarButton>&, const std::string& tag) override {
     log("click:" + tag);
+    if (tag == "RecMenu") app_->showStatus("Recorder was here");
     if (tag == "Slow") {
       QEventLoop loop;
       QTimer::singleShot(300, &loop, &QEventLoop::quit);
@@ -61,6 +72,7 @@ class Recorder final : public quillow::host::AddInObject {
   }
   quillow::host::Application* app_ = nullptr;
   std::string progId_;
+  std::shared_ptr<quillow::host::CommandBarButton> command_;
 };
 
 }  // namespace

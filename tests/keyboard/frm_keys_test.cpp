@@ -17,6 +17,7 @@
 #include "keyboard/frm_analyze2.h"
 #include "keyboard/frm_keys.h"
 #include "keyboard/key_widgets.h"
+#include "tests/support/dialog_rig.h"
 #include "tests/support/keys_rig.h"
 #include "platform/qt/units.h"
 #include "settings/options.h"
@@ -319,6 +320,48 @@ class FrmKeysTest : public QObject {
     // ...and Alt+F types nothing.
     QCOMPARE(env.module.session.keyStats.attempts(env.module.session.targetKey), 0);
     QVERIFY(env.waiter.waits.empty());
+  }
+
+  void f1OpensTheGuideInTheHostAndF2TheProgressWindowOverThePractice() {
+    Env env;
+    MessageLog messages;
+    env.messages = &messages;
+    QWidget* progressOwner = nullptr;
+    bool addLines = false;
+    env.progress = [&](QWidget* owner) {
+      progressOwner = owner;
+      if (addLines) env.write("list23.txt", "old line\r\nweak line\r\n");
+      return addLines;
+    };
+    env.write("list23.txt", "old line\r\n");
+    auto w = env.open(12);
+
+    // No guide in the folder: the learner is told where it should be.
+    QTest::keyClick(frame(*w), Qt::Key_F1);
+    QVERIFY(env.host.documents.empty());
+    QCOMPARE(messages.shown.size(), std::size_t{1});
+    QVERIFY(messages.shown[0].text.find(env.folder()) != std::string::npos);
+
+    // With the guide there, F1 opens it read-only in the host, from the list selector as well.
+    env.write("qlguide.doc", "guide");
+    w->listBox()->setFocus();
+    QTest::keyClick(w->listBox(), Qt::Key_F1);
+    QCOMPARE(env.host.documents.size(), std::size_t{1});
+    QCOMPARE(env.host.documents[0].file, env.path("qlguide.doc"));
+    QVERIFY(env.host.documents[0].readOnly);
+    QCOMPARE(w->listBox()->currentIndex(), 11);
+
+    // F2 only looking: nothing moves, nothing is typed.
+    QTest::keyClick(frame(*w), Qt::Key_F2);
+    QCOMPARE(progressOwner, static_cast<QWidget*>(w.get()));
+    QCOMPARE(w->listBox()->currentIndex(), 11);
+    QCOMPARE(env.module.session.keyStats.attempts(0), 0);
+
+    // F2 and the weak keys chosen: practice goes on in My Custom Keys, at the new line.
+    addLines = true;
+    QTest::keyClick(frame(*w), Qt::Key_F2);
+    QCOMPARE(w->listBox()->currentIndex(), 22);
+    QCOMPARE(w->phraseText(), std::string("weak line"));
   }
 
   void everyWayOfClosingStoresTheSettingsOnce_data() {

@@ -159,6 +159,13 @@ class FakeView final : public PracticeView {
   void focusKeyboard() override { ++keyboardFocused; }
   void closeWindow() override;
   void showStatistics() override { ++statisticsShown; }
+  void showTypingGuide() override { ++guideShown; }
+  // Runs `onProgress` as the learner's doing while the Progress window is open; without it the
+  // learner only looks.
+  bool showProgress() override {
+    ++progressShown;
+    return onProgress ? onProgress() : false;
+  }
 
   std::string phrase, input, indicator = "-", hint;
   double hintLeft = 353.99, hintTop = 11.99;
@@ -168,8 +175,9 @@ class FakeView final : public PracticeView {
   ThemeColors theme;
   std::vector<std::string> entries;
   int selected = -1;
-  int keyboardFocused = 0, closed = 0, statisticsShown = 0;
+  int keyboardFocused = 0, closed = 0, statisticsShown = 0, guideShown = 0, progressShown = 0;
   std::function<void()> onSelectionChanged, onClose;
+  std::function<bool()> onProgress;
 };
 
 }  // namespace quillow::testing

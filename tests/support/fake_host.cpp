@@ -36,6 +36,13 @@ bool FakeTemplate::save() {
   return true;
 }
 
+bool FakeButton::remove() {
+  if (faults_->hit("Button.remove", tag.value_or("")) || *barGone_ || removed) return false;
+  removed = true;
+  if (home_) home_->saved = false;
+  return true;
+}
+
 bool FakeCommandBar::remove() {
   if (faults_->hit("CommandBar.remove", name_) || *gone_) return false;
   *gone_ = true;
@@ -46,7 +53,7 @@ bool FakeCommandBar::remove() {
 std::shared_ptr<host::CommandBarButton> FakeCommandBar::findControl(const std::string& tag) {
   if (faults_->hit("CommandBar.findControl", name_) || *gone_) return nullptr;
   for (const auto& b : buttons) {
-    if (b->tag == tag) return b;
+    if (!b->removed && b->tag == tag) return b;
   }
   return nullptr;
 }
@@ -249,6 +256,28 @@ bool FakeHost::openDocument(const std::string& file, bool readOnly, bool addToRe
   if (faults->hit("openDocument", file)) return false;
   documents.push_back({file, readOnly, addToRecentFiles});
   if (addToRecentFiles) recentFiles.push_back(file);
+  return true;
+}
+
+std::shared_ptr<host::CommandBarButton> FakeHost::addMenuCommand(const std::string& menu) {
+  if (faults->hit("addMenuCommand", menu) || !menus.count(menu)) return nullptr;
+  // A temporary control: in no template, so nothing it does marks one as changed.
+  auto command = std::make_shared<FakeButton>(faults, std::make_shared<bool>(false), nullptr);
+  menuControls_.emplace_back(menu, command);
+  return command;
+}
+
+std::vector<std::shared_ptr<FakeButton>> FakeHost::menuCommands(const std::string& menu) const {
+  std::vector<std::shared_ptr<FakeButton>> found;
+  for (const auto& [name, command] : menuControls_) {
+    if (name == menu && !command->removed) found.push_back(command);
+  }
+  return found;
+}
+
+bool FakeHost::showStatus(const std::string& text) {
+  if (faults->hit("showStatus")) return false;
+  statusMessages.push_back(text);
   return true;
 }
 

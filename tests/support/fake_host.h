@@ -9,7 +9,7 @@
 // interface's method names; those of host objects carry their class: "CommandBar.setTop",
 // "Button.setFaceId", "Template.setSaved", "AddIn.remove". The detail is the key of a store call,
 // the name of a bar, the tag of a button, the full name of a template, the name of an add-in or the
-// file of addAddIn, templateByFile and openDocument.
+// file of addAddIn, templateByFile and openDocument, the menu of addMenuCommand.
 //
 // Objects the host has deleted stay valid for whoever holds them; their calls fail.
 #include <cstdint>
@@ -19,6 +19,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "hostapi/Application.h"
@@ -77,6 +78,7 @@ class FakeButton final : public host::CommandBarButton {
   bool setBeginGroup(bool v) override { return set("Button.setBeginGroup", beginGroup, v); }
   bool setTag(const std::string& v) override { return set("Button.setTag", tag, v); }
   bool setOnAction(const std::string& v) override { return set("Button.setOnAction", onAction, v); }
+  bool remove() override;
 
   // What has been written; unset properties are empty.
   std::optional<int> style, faceId;
@@ -84,11 +86,12 @@ class FakeButton final : public host::CommandBarButton {
   std::optional<std::int32_t> width;
   std::optional<bool> enabled, beginGroup;
   int writes = 0;  // successful property writes
+  bool removed = false;
 
  private:
   template <typename T, typename V>
   bool set(const char* op, std::optional<T>& field, const V& value) {
-    if (faults_->hit(op, tag.value_or("")) || *barGone_) return false;
+    if (faults_->hit(op, tag.value_or("")) || *barGone_ || removed) return false;
     field = value;
     ++writes;
     if (home_) home_->saved = false;
@@ -209,6 +212,8 @@ class FakeHost : public host::Application {
   bool activateActiveDocument() override;
   // The fake has no window: the add-in's windows then stand on their own.
   std::optional<std::uint64_t> mainWindowId() override { return std::nullopt; }
+  std::shared_ptr<host::CommandBarButton> addMenuCommand(const std::string& menu) override;
+  bool showStatus(const std::string& text) override;
 
   // Failure control and the log of every call.
   void fail(const std::string& op) { faults->fail(op); }
@@ -246,6 +251,12 @@ class FakeHost : public host::Application {
   std::set<std::string> badFiles;
   bool installWhenUnspecified = false;
 
+  // The host's menus, and the commands added to them that are still there, in order.
+  std::set<std::string> menus{"File", "View", "Tools"};
+  std::vector<std::shared_ptr<FakeButton>> menuCommands(const std::string& menu) const;
+  // Status bar notices shown, in order.
+  std::vector<std::string> statusMessages;
+
   // Documents opened, in order; the files added to the recent-files list; activations.
   std::vector<OpenedDocument> documents;
   std::vector<std::string> recentFiles;
@@ -253,6 +264,7 @@ class FakeHost : public host::Application {
 
  private:
   void prune();
+  std::vector<std::pair<std::string, std::shared_ptr<FakeButton>>> menuControls_;
 };
 
 }  // namespace quillow::testing

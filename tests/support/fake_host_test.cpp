@@ -119,3 +119,39 @@ TEST(FakeHost, DocumentsAreLogged) {
   EXPECT_EQ(host.recentFiles, std::vector<std::string>{"/q/other.doc"});
   EXPECT_EQ(host.activations, 1);
 }
+
+TEST(FakeHost, MenuCommandsAreTemporaryAndGoWhenRemoved) {
+  FakeHost host;
+  EXPECT_EQ(host.addMenuCommand("Tables"), nullptr) << "no such menu";
+  host.failNext("addMenuCommand:Tools");
+  EXPECT_EQ(host.addMenuCommand("Tools"), nullptr);
+  auto command = host.addMenuCommand("Tools");
+  ASSERT_TRUE(command);
+  EXPECT_TRUE(command->setCaption("Progress..."));
+  EXPECT_TRUE(command->setTag("Cmd"));
+  EXPECT_TRUE(host.normal->saved) << "a temporary control is kept in no template";
+  ASSERT_EQ(host.menuCommands("Tools").size(), 1u);
+  EXPECT_EQ(host.menuCommands("Tools")[0]->caption, "Progress...");
+
+  host.failNext("Button.remove:Cmd");
+  EXPECT_FALSE(command->remove());
+  EXPECT_TRUE(command->remove());
+  EXPECT_TRUE(host.menuCommands("Tools").empty());
+  EXPECT_FALSE(command->remove());
+  EXPECT_FALSE(command->setCaption("again"));
+
+  auto bar = host.addCommandBar("Bar", false);
+  auto button = bar->addButton();
+  button->setTag("B");
+  EXPECT_TRUE(button->remove());
+  EXPECT_EQ(bar->findControl("B"), nullptr);
+}
+
+TEST(FakeHost, StatusNoticesAreKeptInOrder) {
+  FakeHost host;
+  EXPECT_TRUE(host.showStatus("one"));
+  host.failNext("showStatus");
+  EXPECT_FALSE(host.showStatus("lost"));
+  EXPECT_TRUE(host.showStatus("two"));
+  EXPECT_EQ(host.statusMessages, (std::vector<std::string>{"one", "two"}));
+}

@@ -2,6 +2,7 @@
 // What the practice keyboard runs on in a test: an add-in folder in a temporary directory, the
 // in-memory host pointing at it, and the engine's services as fakes. Each suite stores the switches
 // it wants on top.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,9 @@ struct KeysRig {
   FakeWaiter waiter;
   FakeSound sound;
   ScriptedRandom random;
+  // Given to the windows open() makes: where their messages go, and what F2 opens.
+  MessageBoxService* messages = nullptr;
+  std::function<bool(QWidget* owner)> progress;
 
   // The folder with a final separator, as it is stored; a file in it.
   std::string folder() const { return dir.folder(); }
@@ -32,8 +36,9 @@ struct KeysRig {
   // real nested event loop, the real player).
   std::unique_ptr<frmKeys> open(int list, bool ownPause = false, bool ownSound = false) {
     host.setValue("CurrentList", std::to_string(list));
-    return std::make_unique<frmKeys>(
-        module, host, KeysWindowServices{clock, random, ownPause ? nullptr : &waiter, ownSound ? nullptr : &sound});
+    return std::make_unique<frmKeys>(module, host,
+                                     KeysWindowServices{clock, random, ownPause ? nullptr : &waiter,
+                                                        ownSound ? nullptr : &sound, messages, nullptr, progress});
   }
 
   // How often `key` of the add-in's section was written.
