@@ -278,8 +278,11 @@ void frmKeys::showStatistics() {
 
 void frmKeys::showTypingGuide() {
   if (closingDone_) return;
-  // The same way as the about window's guide button: the guide opens read-only in the host.
-  whileBusy([this] { modAddIn::OpenGuideDocument(app_, module_.session, messages_); });
+  // The guide opens read-only as a document of the host, which this modal window would keep out of
+  // reach: as with the about window's guide button, the window closes first (its closing steps run
+  // as for Esc), and a message about a missing guide stands on its own.
+  closeWindow();
+  modAddIn::OpenGuideDocument(app_, module_.session, messages_);
 }
 
 bool frmKeys::showProgress() {

@@ -322,7 +322,7 @@ class FrmKeysTest : public QObject {
     QVERIFY(env.waiter.waits.empty());
   }
 
-  void f1OpensTheGuideInTheHostAndF2TheProgressWindowOverThePractice() {
+  void f1ClosesThePracticeForTheGuideInTheHostAndF2OpensTheProgressWindowOverIt() {
     Env env;
     MessageLog messages;
     env.messages = &messages;
@@ -334,24 +334,30 @@ class FrmKeysTest : public QObject {
       return addLines;
     };
     env.write("list23.txt", "old line\r\n");
-    auto w = env.open(12);
 
-    // No guide in the folder: the learner is told where it should be.
+    // F1 closes the practice window, whose modality would keep the guide out of reach, and then
+    // opens the guide. No guide in the folder: the learner is told where it should be.
+    auto w = env.open(12);
     QTest::keyClick(frame(*w), Qt::Key_F1);
+    QVERIFY(w->closingDone());
+    QVERIFY(!w->isVisible());
     QVERIFY(env.host.documents.empty());
     QCOMPARE(messages.shown.size(), std::size_t{1});
     QVERIFY(messages.shown[0].text.find(env.folder()) != std::string::npos);
 
     // With the guide there, F1 opens it read-only in the host, from the list selector as well.
     env.write("qlguide.doc", "guide");
+    w = env.open(12);
     w->listBox()->setFocus();
     QTest::keyClick(w->listBox(), Qt::Key_F1);
+    QVERIFY(w->closingDone());
     QCOMPARE(env.host.documents.size(), std::size_t{1});
     QCOMPARE(env.host.documents[0].file, env.path("qlguide.doc"));
     QVERIFY(env.host.documents[0].readOnly);
-    QCOMPARE(w->listBox()->currentIndex(), 11);
+    QCOMPARE(messages.shown.size(), std::size_t{1});
 
     // F2 only looking: nothing moves, nothing is typed.
+    w = env.open(12);
     QTest::keyClick(frame(*w), Qt::Key_F2);
     QCOMPARE(progressOwner, static_cast<QWidget*>(w.get()));
     QCOMPARE(w->listBox()->currentIndex(), 11);
