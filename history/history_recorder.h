@@ -1,9 +1,10 @@
 #pragma once
 // Keeps the learner's sessions: each session that ends is written to the history file, and one
-// that cannot be written (missing folder, damaged file, another host holding the file longer than
-// the busy timeout, a read-only or full disk) stays in memory until a later write succeeds. The
-// learner hears about a fault once, when it starts, not at every session; a successful write makes
-// the next fault worth telling again. Practice never waits on this beyond the busy timeout.
+// that cannot be written (missing folder, another host holding the file longer than the busy
+// timeout, a read-only or full disk) stays in memory until a later write succeeds. A damaged file
+// is moved aside whole and a new history started in its place. The learner hears about a fault
+// once, when it starts, not at every session; a successful write makes the next fault worth
+// telling again. Practice never waits on this beyond the busy timeout.
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -37,6 +38,8 @@ class HistoryRecorder final : public SessionSink {
 
  private:
   bool writePending();
+  // Moves a damaged history file aside (kept whole, never deleted) and tells the learner where.
+  bool setAsideDamagedFile();
 
   std::string path_;
   Notice notice_;

@@ -156,6 +156,7 @@ void HistoryStore::setError(int code, const std::string& detail, const std::stri
   }
   error_ = cause != nullptr ? cause : what;
   error_ += " (" + path_ + ": " + detail + ")";
+  damaged_ = (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT;
 }
 
 bool HistoryStore::fail(const std::string& what) {
@@ -179,6 +180,7 @@ bool HistoryStore::exec(const char* sql) {
 bool HistoryStore::open(const std::string& path) {
   close();
   error_.clear();
+  damaged_ = false;
   path_ = path;
   // The folder is not created here: it is the add-in's own, and a missing one is a fault to report.
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {

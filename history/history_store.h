@@ -59,6 +59,9 @@ class HistoryStore {
   bool isOpen() const { return db_ != nullptr; }
   void close();  // keeps lastError()
   const std::string& lastError() const { return error_; }
+  // The last failure found the file damaged or not a database at all (as opposed to busy, full or
+  // unwritable): waiting will not mend it.
+  bool damaged() const { return damaged_; }
 
   // Writes one session and its per-key counts in one transaction. A record already stored (same
   // start, list and duration) is not written again and counts as stored.
@@ -95,6 +98,7 @@ class HistoryStore {
   sqlite3* db_ = nullptr;
   std::string path_;
   std::string error_;
+  bool damaged_ = false;
 };
 
 }  // namespace quillow

@@ -73,13 +73,6 @@ const Fault kFaults[] = {
        fs::remove_all(rig.folder);
        return std::function<void()>([&rig] { fs::create_directory(rig.folder); });
      }},
-    {"corrupt file", false, false,
-     [](Rig& rig) {
-       fs::remove_all(rig.folder);
-       fs::create_directory(rig.folder);
-       std::ofstream(rig.file, std::ios::binary) << std::string(10000, '\x7f');
-       return std::function<void()>([&rig] { fs::remove(rig.file); });
-     }},
     {"locked by another host", false, true,
      [](Rig& rig) {
        auto other = std::make_shared<RawDb>(rig.file);
@@ -153,16 +146,32 @@ TEST(HistoryRecorder, AFaultKeepsTheSessionsTellsOnceAndTheyAreWrittenLater) {
   }
 }
 
-TEST(HistoryRecorder, ADamagedFileIsLeftForTheLearnerToDealWith) {
+// A damaged file cannot be written again and waiting does not mend it: it is kept whole beside the
+// new history that takes its place, and the learner is told where it went.
+TEST(HistoryRecorder, ADamagedFileIsKeptAsideWholeAndANewHistoryStarts) {
   Rig rig;
   const std::string garbage(10000, '\x7f');
   std::ofstream(rig.file, std::ios::binary) << garbage;
   rig.recorder->sessionEnded(sampleRecord(1));
+  EXPECT_EQ(rig.recorder->pending(), 0u);
   ASSERT_EQ(rig.notices.size(), 1u);
-  EXPECT_NE(rig.notices[0].find("not a database"), std::string::npos) << rig.notices[0];
-  rig.recorder.reset();  // the last attempt at closing fails silently
-  EXPECT_EQ(rig.notices.size(), 1u);
-  EXPECT_EQ(rig.dir.read("addin/history.sqlite"), garbage);
+  EXPECT_NE(rig.notices[0].find(rig.file + ".damaged\""), std::string::npos) << rig.notices[0];
+  EXPECT_EQ(rig.dir.read("addin/history.sqlite.damaged"), garbage);
+  EXPECT_EQ(rig.stored(), 1);
+
+  // Damaged again before another host starts: the first copy stays, the second goes beside it.
+  rig.recorder.reset();
+  const std::string other(4096, 'x');
+  std::ofstream(rig.file, std::ios::binary | std::ios::trunc) << other;
+  rig.recorder = std::make_unique<HistoryRecorder>(rig.file, [&rig](const std::string& m) { rig.notices.push_back(m); });
+  rig.recorder->sessionEnded(sampleRecord(2));
+  rig.recorder->sessionEnded(sampleRecord(3));
+  EXPECT_EQ(rig.recorder->pending(), 0u);
+  ASSERT_EQ(rig.notices.size(), 2u);
+  EXPECT_NE(rig.notices[1].find(".damaged-2\""), std::string::npos) << rig.notices[1];
+  EXPECT_EQ(rig.dir.read("addin/history.sqlite.damaged"), garbage);
+  EXPECT_EQ(rig.dir.read("addin/history.sqlite.damaged-2"), other);
+  EXPECT_EQ(rig.stored(), 2);
 }
 
 }  // namespace
