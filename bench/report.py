@@ -21,6 +21,7 @@ GOALS = [
     ("Practice window open (construct, initialise, first paint)", "bench_window", r"^BM_OpenWindow", "real", 25, "ms"),
     ("Host start to toolbar shown", "bench_host", r"^BM_StartToToolbar", "real", 60, "ms"),
     ("Peak resident memory, practice keyboard open", "bench_host", r"^BM_PeakMemory", "peak_rss_mb", 45, "MB"),
+    ("Storing one session in the history, 10,000 already there", "bench_history", r"^BM_StoreSession/10000", "real", 5, "ms"),
     ("Progress window open on 10,000 sessions, to the first paint", "bench_progress", r"^BM_OpenToFirstPaint/10000", "real", 150, "ms"),
     ("Peak resident memory, Progress window on 10,000 sessions over the practice keyboard", "bench_progress", r"^BM_MemoryWithWindowOpen/keyboard:1", "peak_rss_mb", 60, "MB"),
     ("SaveMyText of 190,000 characters", "bench_settings", r"^BM_SaveMyText/190000", "real", 5, "ms"),
@@ -47,6 +48,7 @@ LINEAR = [
     ("Row breaking, 190,000 vs 95,000 characters", "bench_settings", r"^BM_CustomTextRows/95000", r"^BM_CustomTextRows/190000"),
     ("SaveMyText, 190,000 vs 95,000 characters", "bench_settings", r"^BM_SaveMyText/95000", r"^BM_SaveMyText/190000"),
     ("List read, 2 MB vs 1 MB", "bench_settings", r"^BM_ReadLines/1048576", r"^BM_ReadLines/2097152"),
+    ("History reads for the Progress window, 10,000 vs 5,000 sessions", "bench_history", r"^BM_LoadProgress/5000", r"^BM_LoadProgress/10000"),
     ("Progress window open, 10,000 vs 5,000 sessions", "bench_progress", r"^BM_OpenToFirstPaint/5000", r"^BM_OpenToFirstPaint/10000"),
 ]
 
