@@ -2,16 +2,15 @@
 // sessions wait in memory, the learner is told once, and they are written once the fault is gone.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "history/history_recorder.h"
+#include "tests/support/full_disk.h"
 #include "tests/history/history_fixtures.h"
 
 using namespace quillow;
@@ -19,28 +18,6 @@ using namespace quillow::testing;
 namespace fs = std::filesystem;
 
 namespace {
-
-// Every write beyond `bytes` into a file fails, as on a full disk, whoever runs the test.
-class FullDisk {
- public:
-  explicit FullDisk(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim = old_;
-    lim.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~FullDisk() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, previous_);
-  }
-  FullDisk(const FullDisk&) = delete;
-  FullDisk& operator=(const FullDisk&) = delete;
-
- private:
-  rlimit old_{};
-  void (*previous_)(int) = nullptr;
-};
 
 struct Rig {
   TempFolder dir;

@@ -1,18 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "tests/support/fake_host.h"
+#include "tests/support/full_disk.h"
 #include "platform/textfile.h"
 #include "settings/options.h"
 
 using namespace quillow;
 using quillow::testing::FakeHost;
+using quillow::testing::FullDisk;
 namespace fs = std::filesystem;
 
 namespace {
@@ -48,27 +48,6 @@ class ContentFilesTest : public ::testing::Test {
   FakeHost host;
   SessionState state;
   COptions options{host, state};
-};
-
-// Makes every write to a regular file beyond `bytes` fail, as a full disk would, whoever runs the
-// test: permission bits do not stop root, a file size limit does.
-class FullDisk {
- public:
-  explicit FullDisk(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &old_);
-    previous_ = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit lim = old_;
-    lim.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~FullDisk() {
-    ::setrlimit(RLIMIT_FSIZE, &old_);
-    std::signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit old_{};
-  void (*previous_)(int) = nullptr;
 };
 
 }  // namespace
