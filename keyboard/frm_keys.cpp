@@ -130,15 +130,14 @@ void frmKeys::buildKeyboard() {
     if (!closingDone_) practice_->KeyDown(kAltKeyCode);
   };
 
+  // The keys and the hint box are drawn by the frame itself, not widgets of their own.
   for (const keyboard::LayoutElement& e : keyboard::keyboardLayout()) {
     if (e.kind == keyboard::ElementKind::HintBox) {
-      hint_ = new HintBox(e, kKeysZoom, frame_);
-      elements_.emplace(std::string(e.name), hint_);
+      hint_ = &frame_->addHint(e, kKeysZoom);
       continue;
     }
-    auto* label = new KeyLabelWidget(e, kKeysZoom, frame_);
-    elements_.emplace(std::string(e.name), label);
-    keys_.emplace(std::string(e.name), label);
+    KeyCap& key = frame_->addKey(e, kKeysZoom);
+    keys_.emplace(std::string(e.name), &key);
   }
 }
 
@@ -348,7 +347,7 @@ QWidget* frmKeys::element(std::string_view name) const {
   return it == elements_.end() ? nullptr : it->second;
 }
 
-KeyLabelWidget* frmKeys::keyLabel(std::string_view name) const {
+KeyCap* frmKeys::keyLabel(std::string_view name) const {
   const auto it = keys_.find(name);
   return it == keys_.end() ? nullptr : it->second;
 }

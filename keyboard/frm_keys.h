@@ -21,7 +21,7 @@ namespace quillow {
 class CFormChanger;
 class DesignLabel;
 class HintBox;
-class KeyLabelWidget;
+class KeyCap;
 class KeyboardFrame;
 class LinkLabel;
 
@@ -76,9 +76,10 @@ class frmKeys final : public QDialog, public PracticeView {
   // Every way of closing ends here; the closing steps run once.
   void done(int result) override;
 
-  // The window's elements by name (lblA, lblPhrase, lblSoundLink, fraKeys, cboLists, ...).
+  // The window's widgets by name (lblPhrase, lblSoundLink, fraKeys, cboLists, ...).
   QWidget* element(std::string_view name) const;
-  KeyLabelWidget* keyLabel(std::string_view name) const;
+  // The keys the keyboard frame draws, by name (lblA, lblTildaAndTik, lblHatch1, ...).
+  KeyCap* keyLabel(std::string_view name) const;
   KeyboardFrame* keyboardFrame() const { return frame_; }
   QComboBox* listBox() const { return lists_; }
   HintBox* hintBox() const { return hint_; }
@@ -116,7 +117,7 @@ class frmKeys final : public QDialog, public PracticeView {
   std::unique_ptr<CFormChanger> formChanger_;
 
   std::map<std::string, QWidget*, std::less<>> elements_;
-  std::map<std::string, KeyLabelWidget*, std::less<>> keys_;
+  std::map<std::string, KeyCap*, std::less<>> keys_;
   KeyboardFrame* frame_ = nullptr;
   QComboBox* lists_ = nullptr;
   HintBox* hint_ = nullptr;
