@@ -50,6 +50,9 @@ frmKeys::frmKeys(ModuleState& module, host::Application& app, KeysWindowServices
     ownPlayer = player.get();
     sound = ownPlayer;
     ownSound_ = std::move(player);
+    // The click waits for the keystroke's flash to reach the screen.
+    afterPaint_ = std::make_unique<AfterPaintSound>(*ownPlayer);
+    sound = afterPaint_.get();
   }
 
   // Back to front, as the window stacks them.

@@ -110,6 +110,7 @@ class frmKeys final : public QDialog, public PracticeView {
   Clock& clock_;
   std::unique_ptr<Waiter> ownWaiter_;
   std::unique_ptr<SoundPlayer> ownSound_;
+  std::unique_ptr<SoundPlayer> afterPaint_;
   // Stateless; kept for the window's lifetime so that a judge still inside a pause when the window
   // closes never reaches a released object.
   std::unique_ptr<COptions> options_;
