@@ -434,11 +434,15 @@ void KeyboardFrame::paintEvent(QPaintEvent* event) {
   // The background is filled already (the frame has no outline); the keys follow back to front, the
   // hint box last. Whatever lies outside the exposed region is left alone, so a flash costs one key.
   const QRegion& exposed = event->region();
+  const bool hintShown = hint_ && !hint_->isHidden() && exposed.intersects(hint_->rect());
+  // The hint box covers every pixel of its rectangle: the keys under it are drawn only where they
+  // show, which is what spares most of the work when it moves to the next target.
+  const QRegion keysShown = hintShown ? exposed.subtracted(hint_->rect()) : exposed;
   QPainter painter(this);
   for (const auto& key : keys_) {
-    if (exposed.intersects(key->rect())) key->paint(painter, exposed);
+    if (keysShown.intersects(key->rect())) key->paint(painter, keysShown);
   }
-  if (hint_ && !hint_->isHidden() && exposed.intersects(hint_->rect())) hint_->paint(painter, exposed);
+  if (hintShown) hint_->paint(painter, exposed);
 }
 
 void KeyboardFrame::changeEvent(QEvent* event) {
