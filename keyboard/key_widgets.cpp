@@ -38,6 +38,29 @@ QString CaptionBox::setCaption(const std::string& caption) {
   return shown_;
 }
 
+QRect CaptionBox::growCaption(const std::string& caption, const QRect& r, const QFont& font) {
+  const auto singleLine = [this] { return !shown_.contains(QLatin1Char('\n')) && !shown_.contains(QLatin1Char('\r')); };
+  const bool grows = !layoutStale_ && !caption_.empty() && caption.size() > caption_.size() &&
+                     caption.compare(0, caption_.size(), caption_) == 0 && (align & Qt::AlignLeft) && singleLine();
+  double kept = 0;
+  QPointF origin;
+  if (grows) {
+    // The glyphs before the old last character stay where they are; the last one may be joined or
+    // kerned with what follows.
+    kept = QFontMetricsF(font).horizontalAdvance(shown_.left(shown_.size() - 1));
+    origin = captionOrigin(r);
+  }
+  setCaption(caption);
+  if (!grows || !singleLine()) return {};
+  prepareCaption(font);
+  if (captionOrigin(r) != origin) return {};
+  // A few pixels more on the left for glyphs that reach back over their neighbour.
+  const int from = std::max(r.left(), static_cast<int>(std::floor(origin.x() + kept)) - 4);
+  const int to = std::min(r.right(), laidOut_.ink.translated(origin).toAlignedRect().right());
+  if (to < from) return {};
+  return QRect(QPoint(from, r.top()), QPoint(to, r.bottom()));
+}
+
 void CaptionBox::fontChanged() {
   layoutStale_ = true;
   captionCache_.clear();
@@ -239,7 +262,17 @@ void DesignLabel::setAlignment(keyboard::Alignment align, bool verticalCentre) {
 
 void DesignLabel::setCaption(const std::string& caption) {
   if (caption == box_.captionBytes() && !text().isNull()) return;
-  QLabel::setText(box_.setCaption(caption));
+  const QRect changed = box_.growCaption(caption, rect(), font());
+  if (changed.isEmpty() || !updatesEnabled()) {
+    QLabel::setText(box_.shown());
+    return;
+  }
+  // Typing appends to the input line: only its end is drawn again, where QLabel would repaint the
+  // whole line (and send all of it to the display) at every keystroke.
+  setAttribute(Qt::WA_UpdatesDisabled, true);
+  QLabel::setText(box_.shown());
+  setAttribute(Qt::WA_UpdatesDisabled, false);
+  update(changed);
 }
 
 void DesignLabel::changeEvent(QEvent* event) {

@@ -41,6 +41,10 @@ class CaptionBox {
 
   // Sets the caption (cp1252 bytes) and returns its Unicode form.
   QString setCaption(const std::string& caption);
+  // Sets the caption and returns what it changes in a box of `r` when it only adds characters to the
+  // end of a left-aligned single line (as typing does): from a little before the old last character
+  // to the end of the new one. An empty rectangle means the whole box.
+  QRect growCaption(const std::string& caption, const QRect& r, const QFont& font);
   const std::string& captionBytes() const { return caption_; }
   const QString& shown() const { return shown_; }
   void setCacheLimit(std::size_t limit) { cacheLimit_ = limit; }

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -116,6 +117,10 @@ class LookTest : public QObject {
     QVERIFY(out.isValid());
     QProcess render;
     render.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The reference pictures were drawn without a desktop.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    render.setProcessEnvironment(env);
     render.start(QStringLiteral(QUILLOW_RENDER), {out.path(), QStringLiteral(QUILLOW_DATA)});
     QVERIFY(render.waitForFinished(120000));
     QCOMPARE(render.exitCode(), 0);
