@@ -38,11 +38,16 @@ QImage repaintedWhole(frmKeys& w) { return rgb(w.grab().toImage()); }
 
 // Where two pictures differ, for the failure message.
 QString firstDifference(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return QStringLiteral("sizes %1x%2 and %3x%4").arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
+  if (a.size() != b.size())
+    return QStringLiteral("sizes %1x%2 and %3x%4").arg(a.width()).arg(a.height()).arg(b.width()).arg(b.height());
   for (int y = 0; y < a.height(); ++y) {
     for (int x = 0; x < a.width(); ++x) {
       if (a.pixel(x, y) != b.pixel(x, y))
-        return QStringLiteral("pixel %1,%2: %3 against %4").arg(x).arg(y).arg(a.pixel(x, y), 8, 16).arg(b.pixel(x, y), 8, 16);
+        return QStringLiteral("pixel %1,%2: %3 against %4")
+            .arg(x)
+            .arg(y)
+            .arg(a.pixel(x, y), 8, 16)
+            .arg(b.pixel(x, y), 8, 16);
     }
   }
   return {};
@@ -132,7 +137,8 @@ class LookTest : public QObject {
       const QImage expected(reference.filePath(name));
       const QImage drawn(QDir(out.path()).filePath(name));
       QVERIFY2(!expected.isNull() && !drawn.isNull(), qPrintable(name));
-      QVERIFY2(rgb(drawn) == rgb(expected), qPrintable(name + QStringLiteral(": ") + firstDifference(rgb(drawn), rgb(expected))));
+      QVERIFY2(rgb(drawn) == rgb(expected),
+               qPrintable(name + QStringLiteral(": ") + firstDifference(rgb(drawn), rgb(expected))));
     }
   }
 };
