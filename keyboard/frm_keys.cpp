@@ -57,6 +57,9 @@ frmKeys::frmKeys(ModuleState& module, host::Application& app, KeysWindowServices
     ownPlayer = player.get();
     sound = ownPlayer;
     ownSound_ = std::move(player);
+    // The click waits for the keystroke's flash to reach the screen.
+    afterPaint_ = std::make_unique<AfterPaintSound>(*ownPlayer);
+    sound = afterPaint_.get();
   }
 
   // Back to front, as the window stacks them.
@@ -137,15 +140,14 @@ void frmKeys::buildKeyboard() {
     if (!closingDone_) practice_->KeyDown(kAltKeyCode);
   };
 
+  // The keys and the hint box are drawn by the frame itself, not widgets of their own.
   for (const keyboard::LayoutElement& e : keyboard::keyboardLayout()) {
     if (e.kind == keyboard::ElementKind::HintBox) {
-      hint_ = new HintBox(e, kKeysZoom, frame_);
-      elements_.emplace(std::string(e.name), hint_);
+      hint_ = &frame_->addHint(e, kKeysZoom);
       continue;
     }
-    auto* label = new KeyLabelWidget(e, kKeysZoom, frame_);
-    elements_.emplace(std::string(e.name), label);
-    keys_.emplace(std::string(e.name), label);
+    KeyCap& key = frame_->addKey(e, kKeysZoom);
+    keys_.emplace(std::string(e.name), &key);
   }
 }
 
@@ -383,7 +385,7 @@ QWidget* frmKeys::element(std::string_view name) const {
   return it == elements_.end() ? nullptr : it->second;
 }
 
-KeyLabelWidget* frmKeys::keyLabel(std::string_view name) const {
+KeyCap* frmKeys::keyLabel(std::string_view name) const {
   const auto it = keys_.find(name);
   return it == keys_.end() ? nullptr : it->second;
 }

@@ -24,7 +24,7 @@ namespace quillow {
 class CFormChanger;
 class DesignLabel;
 class HintBox;
-class KeyLabelWidget;
+class KeyCap;
 class KeyboardFrame;
 class LinkLabel;
 
@@ -89,9 +89,10 @@ class frmKeys final : public QDialog, public PracticeView {
   // Every way of closing ends here; the closing steps run once.
   void done(int result) override;
 
-  // The window's elements by name (lblA, lblPhrase, lblSoundLink, fraKeys, cboLists, ...).
+  // The window's widgets by name (lblPhrase, lblSoundLink, fraKeys, cboLists, ...).
   QWidget* element(std::string_view name) const;
-  KeyLabelWidget* keyLabel(std::string_view name) const;
+  // The keys the keyboard frame draws, by name (lblA, lblTildaAndTik, lblHatch1, ...).
+  KeyCap* keyLabel(std::string_view name) const;
   KeyboardFrame* keyboardFrame() const { return frame_; }
   QComboBox* listBox() const { return lists_; }
   HintBox* hintBox() const { return hint_; }
@@ -125,6 +126,7 @@ class frmKeys final : public QDialog, public PracticeView {
   std::function<bool(QWidget*)> showProgress_;
   std::unique_ptr<Waiter> ownWaiter_;
   std::unique_ptr<SoundPlayer> ownSound_;
+  std::unique_ptr<SoundPlayer> afterPaint_;
   // Stateless; kept for the window's lifetime so that a judge still inside a pause when the window
   // closes never reaches a released object.
   std::unique_ptr<COptions> options_;
@@ -132,7 +134,7 @@ class frmKeys final : public QDialog, public PracticeView {
   std::unique_ptr<CFormChanger> formChanger_;
 
   std::map<std::string, QWidget*, std::less<>> elements_;
-  std::map<std::string, KeyLabelWidget*, std::less<>> keys_;
+  std::map<std::string, KeyCap*, std::less<>> keys_;
   KeyboardFrame* frame_ = nullptr;
   QComboBox* lists_ = nullptr;
   HintBox* hint_ = nullptr;

@@ -18,84 +18,52 @@
 
 namespace quillow {
 
-// ---- DesignLabel -----------------------------------------------------------------------------------
+// ---- CaptionBox ------------------------------------------------------------------------------------
 
-DesignLabel::DesignLabel(QWidget* parent) : QLabel(parent) {
-  // Captions are shown exactly as given: no markup, no mnemonics.
-  setTextFormat(Qt::PlainText);
-  setFocusPolicy(Qt::NoFocus);
+CaptionBox::CaptionBox() {
   laidOut_.text.setTextFormat(Qt::PlainText);
   laidOut_.text.setPerformanceHint(QStaticText::AggressiveCaching);
-  // An opaque label paints every pixel itself, so nothing behind it is painted first.
-  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void DesignLabel::colorsChanged() {
-  drawnStale_ = true;
-  update();
-}
-
-void DesignLabel::setFore(OleColor color) {
-  if (fore_ == color) return;
-  fore_ = color;
-  drawnStale_ = true;
-  // Only the caption is drawn in this colour: a key's target mark repaints its caption, not the key.
-  if (caption_.empty()) return;
-  if (layoutStale_) {
-    update();
-    return;
-  }
-  update(laidOut_.ink.translated(captionOrigin()).toAlignedRect() & rect());
-}
-
-void DesignLabel::setBack(OleColor color) {
-  if (back_ == color) return;
-  back_ = color;
-  colorsChanged();
-}
-
-void DesignLabel::setBorder(bool border, OleColor color) {
-  border_ = border;
-  borderColor_ = color;
-  colorsChanged();
-}
-
-void DesignLabel::setTransparent(bool transparent) {
-  transparent_ = transparent;
-  setAttribute(Qt::WA_OpaquePaintEvent, !transparent);
-  setAttribute(Qt::WA_TranslucentBackground, transparent);
-  update();
-}
-
-void DesignLabel::setAlignment(keyboard::Alignment align, bool verticalCentre) {
-  Qt::Alignment h = Qt::AlignLeft;
-  if (align == keyboard::Alignment::Center) h = Qt::AlignHCenter;
-  if (align == keyboard::Alignment::Right) h = Qt::AlignRight;
-  align_ = h | (verticalCentre ? Qt::AlignVCenter : Qt::AlignTop);
-  update();
-}
-
-void DesignLabel::setCaption(const std::string& caption) {
-  if (caption == caption_ && !text().isNull()) return;
+QString CaptionBox::setCaption(const std::string& caption) {
   caption_ = caption;
-  const QString text = fromCp1252(caption);
-  QLabel::setText(text);
+  shown_ = fromCp1252(caption);
   if (const auto cached = captionCache_.find(caption); cached != captionCache_.end()) {
     laidOut_ = cached->second;
     layoutStale_ = false;
-    return;
+    return shown_;
   }
-  laidOut_.text.setText(text);
+  laidOut_.text.setText(shown_);
   layoutStale_ = true;
+  return shown_;
 }
 
-void DesignLabel::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::FontChange) {
-    layoutStale_ = true;
-    captionCache_.clear();
+QRect CaptionBox::growCaption(const std::string& caption, const QRect& r, const QFont& font) {
+  const auto singleLine = [this] { return !shown_.contains(QLatin1Char('\n')) && !shown_.contains(QLatin1Char('\r')); };
+  const bool grows = !layoutStale_ && !caption_.empty() && caption.size() > caption_.size() &&
+                     caption.compare(0, caption_.size(), caption_) == 0 && (align & Qt::AlignLeft) && singleLine();
+  double kept = 0;
+  QPointF origin;
+  if (grows) {
+    // The glyphs before the old last character stay where they are; the last one may be joined or
+    // kerned with what follows.
+    kept = QFontMetricsF(font).horizontalAdvance(shown_.left(shown_.size() - 1));
+    origin = captionOrigin(r);
   }
-  if (event->type() == QEvent::PaletteChange) drawnStale_ = true;
-  QLabel::changeEvent(event);
+  setCaption(caption);
+  if (!grows || !singleLine()) return {};
+  prepareCaption(font);
+  if (captionOrigin(r) != origin) return {};
+  // A few pixels more on the left for glyphs that reach back over their neighbour.
+  const int from = std::max(r.left(), static_cast<int>(std::floor(origin.x() + kept)) - 4);
+  const int to = std::min(r.right(), laidOut_.ink.translated(origin).toAlignedRect().right());
+  if (to < from) return {};
+  return QRect(QPoint(from, r.top()), QPoint(to, r.bottom()));
+}
+
+void CaptionBox::fontChanged() {
+  layoutStale_ = true;
+  captionCache_.clear();
 }
 
 namespace {
@@ -112,23 +80,21 @@ QFont undecorated(QFont f) {
 
 }  // namespace
 
-void DesignLabel::prepareCaption() {
+void CaptionBox::prepareCaption(const QFont& f) {
   if (!layoutStale_) return;
-  const QFont& f = font();
   laidOut_.text.prepare(QTransform(), decorated(f) ? undecorated(f) : f);
-  const QString& shown = text();
-  if (shown.contains(QLatin1Char('\n')) || shown.contains(QLatin1Char('\r'))) {
+  if (shown_.contains(QLatin1Char('\n')) || shown_.contains(QLatin1Char('\r'))) {
     // A caption of several lines is repainted whole.
     laidOut_.ink = QRectF(-1e6, -1e6, 2e6, 2e6);
   } else {
     // The glyphs' own bounds (which cover every pixel they touch, measured from the baseline) and the
     // laid-out box, with a margin for the rounding of the drawing position.
     const QFontMetricsF metrics(f);
-    laidOut_.ink = metrics.boundingRect(shown).translated(0, metrics.ascent()) |
+    laidOut_.ink = metrics.boundingRect(shown_).translated(0, metrics.ascent()) |
                    QRectF(QPointF(0, 0), laidOut_.text.size());
     // The underline may reach a little below the laid-out box.
     if (f.underline())
-      laidOut_.ink |= QRectF(0, metrics.ascent(), metrics.horizontalAdvance(shown),
+      laidOut_.ink |= QRectF(0, metrics.ascent(), metrics.horizontalAdvance(shown_),
                              metrics.descent() + metrics.lineWidth() + 1);
     laidOut_.ink.adjust(-2, -2, 2, 2);
   }
@@ -138,84 +104,93 @@ void DesignLabel::prepareCaption() {
   captionCache_.emplace(caption_, laidOut_);
 }
 
-QSizeF DesignLabel::captionSize() {
+QSizeF CaptionBox::captionSize(const QFont& font) {
   if (caption_.empty()) return {};
-  prepareCaption();
+  prepareCaption(font);
   return laidOut_.text.size();
 }
 
-const DesignLabel::DrawnColors& DesignLabel::drawnColors() {
-  const QPalette& pal = palette();
+QRect CaptionBox::captionArea(const QRect& r) const {
+  if (caption_.empty()) return {};
+  if (layoutStale_) return r;
+  return laidOut_.ink.translated(captionOrigin(r)).toAlignedRect() & r;
+}
+
+const CaptionBox::DrawnColors& CaptionBox::drawnColors(const QPalette& pal) {
   if (drawnStale_ || pal.cacheKey() != drawnPalette_) {
-    drawn_.fore = resolveColor(fore_, pal);
+    drawn_.fore = resolveColor(fore, pal);
     drawn_.disabledFore = pal.color(QPalette::Disabled, QPalette::WindowText);
-    drawn_.back = resolveColor(back_, pal);
-    drawn_.border = resolveColor(borderColor_, pal);
+    drawn_.back = resolveColor(back, pal);
+    drawn_.border = resolveColor(borderColor, pal);
     drawnPalette_ = pal.cacheKey();
     drawnStale_ = false;
   }
   return drawn_;
 }
 
-QPointF DesignLabel::captionOrigin() const {
+QPointF CaptionBox::captionOrigin(const QRect& r) const {
   // A pixel inside the border on every side, as the forms draw their captions.
-  const QRectF inner = QRectF(rect().adjusted(1, 1, -1, -1));
+  const QRectF inner = QRectF(r.adjusted(1, 1, -1, -1));
   const QSizeF size = laidOut_.text.size();
   double x = inner.left();
-  if (align_ & Qt::AlignRight) x = inner.right() - size.width();
-  if (align_ & Qt::AlignHCenter) x = inner.left() + (inner.width() - size.width()) / 2;
-  const double y = (align_ & Qt::AlignVCenter) ? inner.top() + (inner.height() - size.height()) / 2 : inner.top();
+  if (align & Qt::AlignRight) x = inner.right() - size.width();
+  if (align & Qt::AlignHCenter) x = inner.left() + (inner.width() - size.width()) / 2;
+  const double y = (align & Qt::AlignVCenter) ? inner.top() + (inner.height() - size.height()) / 2 : inner.top();
   return {x, y};
 }
 
-void DesignLabel::paintEvent(QPaintEvent* event) {
+void CaptionBox::paint(QPainter& painter, const QRect& r, const QRegion& exposedRegion, const QFont& font,
+                       const QPalette& palette, bool enabled, bool clipToBox) {
   // Only the exposed part is drawn: a label is often repainted for a strip the hint box uncovered.
-  const QRegion& exposedRegion = event->region();
-  const QRect exposed = event->rect();
-  QPainter painter(this);
-  const DrawnColors& colors = drawnColors();
-  const QRect r = rect();
+  const QRect exposed = exposedRegion.boundingRect();
+  const DrawnColors& colors = drawnColors(palette);
   auto fill = [&](const QRect& area, const QColor& color) {
     if (area.intersects(exposed)) painter.fillRect(area, color);
   };
-  if (border_) {
+  if (border) {
     // The single-line border is the outermost pixel on every side; the background fills the rest.
     const QRect inner = r.adjusted(1, 1, -1, -1);
-    if (!transparent_) fill(inner, colors.back);
+    if (!transparent) fill(inner, colors.back);
     if (!inner.contains(exposed)) {
       fill(QRect(r.left(), r.top(), r.width(), 1), colors.border);
       fill(QRect(r.left(), r.bottom(), r.width(), 1), colors.border);
       fill(QRect(r.left(), r.top() + 1, 1, r.height() - 2), colors.border);
       fill(QRect(r.right(), r.top() + 1, 1, r.height() - 2), colors.border);
     }
-  } else if (!transparent_) {
+  } else if (!transparent) {
     fill(r, colors.back);
   }
   if (caption_.empty()) return;
-  prepareCaption();
-  const QPointF origin = captionOrigin();
-  if (!exposedRegion.intersects(laidOut_.ink.translated(origin).toAlignedRect())) return;
+  prepareCaption(font);
+  const QPointF origin = captionOrigin(r);
+  const QRect ink = laidOut_.ink.translated(origin).toAlignedRect();
+  if (!exposedRegion.intersects(ink)) return;
   // A caption longer than its box is cut at the box, not drawn over the border.
   const QRectF inner = QRectF(r.adjusted(1, 1, -1, -1));
   const QSizeF size = laidOut_.text.size();
-  if (size.width() > inner.width() || size.height() > inner.height()) painter.setClipRect(inner);
-  // The painter starts with the label's font; the caption was laid out with it, less any decoration.
-  painter.setPen(isEnabled() ? colors.fore : colors.disabledFore);
-  if (decorated(font())) painter.setFont(undecorated(font()));
+  const bool cut = size.width() > inner.width() || size.height() > inner.height();
+  const bool clip = cut || (clipToBox && !r.contains(ink));
+  if (clip) {
+    painter.save();
+    painter.setClipRect(cut ? inner : QRectF(r), clipToBox ? Qt::IntersectClip : Qt::ReplaceClip);
+  }
+  // The caption was laid out with the font, less any decoration.
+  painter.setPen(enabled ? colors.fore : colors.disabledFore);
+  painter.setFont(decorated(font) ? undecorated(font) : font);
   painter.drawStaticText(origin, laidOut_.text);
-  drawDecoration(painter, origin);
+  drawDecoration(painter, origin, font);
+  if (clip) painter.restore();
 }
 
-void DesignLabel::drawDecoration(QPainter& painter, QPointF origin) const {
+void CaptionBox::drawDecoration(QPainter& painter, QPointF origin, const QFont& f) const {
   // Where and as thick as the font engine puts them for text drawn plainly: from the pen position
   // on the baseline over the caption's advance, the underline half a pixel below the font's
   // underline offset rounded up (but inside the descent).
-  const QFont& f = font();
   if (!decorated(f)) return;
   const QFontMetricsF metrics(f);
   const double baseline = origin.y() + metrics.ascent();
   const double from = std::floor(origin.x());
-  const double to = std::floor(origin.x() + metrics.horizontalAdvance(text()));
+  const double to = std::floor(origin.x() + metrics.horizontalAdvance(shown_));
   QPen pen = painter.pen();
   pen.setWidthF(metrics.lineWidth());
   pen.setCapStyle(Qt::FlatCap);
@@ -232,19 +207,141 @@ void DesignLabel::drawDecoration(QPainter& painter, QPointF origin) const {
   }
 }
 
-// ---- KeyLabelWidget --------------------------------------------------------------------------------
+// ---- DesignLabel -----------------------------------------------------------------------------------
 
-KeyLabelWidget::KeyLabelWidget(const keyboard::LayoutElement& e, double zoom, QWidget* parent)
-    : DesignLabel(parent), tag_(e.tag), left_(e.left), top_(e.top), width_(e.width) {
-  setObjectName(QString::fromLatin1(e.name.data(), static_cast<int>(e.name.size())));
-  setGeometry(designRect(e.left, e.top, e.width, e.height, zoom));
-  setFont(windowFont(QString::fromLatin1(e.font.data(), static_cast<int>(e.font.size())), e.fontSize, e.bold, zoom));
-  setFore(e.fore);
-  setBack(e.back);
-  setBorder(e.border, e.borderColor);
-  setTransparent(e.transparent);
-  setAlignment(e.align);
-  setCaption(std::string(e.caption));
+DesignLabel::DesignLabel(QWidget* parent) : QLabel(parent) {
+  // Captions are shown exactly as given: no markup, no mnemonics.
+  setTextFormat(Qt::PlainText);
+  setFocusPolicy(Qt::NoFocus);
+  // An opaque label paints every pixel itself, so nothing behind it is painted first.
+  setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void DesignLabel::setFore(OleColor color) {
+  if (box_.fore == color) return;
+  box_.fore = color;
+  box_.colorsChanged();
+  // Only the caption is drawn in this colour: a change repaints the caption, not the label.
+  if (const QRect area = box_.captionArea(rect()); !area.isEmpty()) update(area);
+}
+
+void DesignLabel::setBack(OleColor color) {
+  if (box_.back == color) return;
+  box_.back = color;
+  box_.colorsChanged();
+  update();
+}
+
+void DesignLabel::setBorder(bool border, OleColor color) {
+  box_.border = border;
+  box_.borderColor = color;
+  box_.colorsChanged();
+  update();
+}
+
+void DesignLabel::setTransparent(bool transparent) {
+  box_.transparent = transparent;
+  setAttribute(Qt::WA_OpaquePaintEvent, !transparent);
+  setAttribute(Qt::WA_TranslucentBackground, transparent);
+  update();
+}
+
+namespace {
+Qt::Alignment alignmentOf(keyboard::Alignment align, bool verticalCentre) {
+  Qt::Alignment h = Qt::AlignLeft;
+  if (align == keyboard::Alignment::Center) h = Qt::AlignHCenter;
+  if (align == keyboard::Alignment::Right) h = Qt::AlignRight;
+  return h | (verticalCentre ? Qt::AlignVCenter : Qt::AlignTop);
+}
+}  // namespace
+
+void DesignLabel::setAlignment(keyboard::Alignment align, bool verticalCentre) {
+  box_.align = alignmentOf(align, verticalCentre);
+  update();
+}
+
+void DesignLabel::setCaption(const std::string& caption) {
+  if (caption == box_.captionBytes() && !text().isNull()) return;
+  const QRect changed = box_.growCaption(caption, rect(), font());
+  if (changed.isEmpty() || !updatesEnabled()) {
+    QLabel::setText(box_.shown());
+    return;
+  }
+  // Typing appends to the input line: only its end is drawn again, where QLabel would repaint the
+  // whole line (and send all of it to the display) at every keystroke.
+  setAttribute(Qt::WA_UpdatesDisabled, true);
+  QLabel::setText(box_.shown());
+  setAttribute(Qt::WA_UpdatesDisabled, false);
+  update(changed);
+}
+
+void DesignLabel::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::FontChange) box_.fontChanged();
+  if (event->type() == QEvent::PaletteChange) box_.colorsChanged();
+  QLabel::changeEvent(event);
+}
+
+void DesignLabel::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  box_.paint(painter, rect(), event->region(), font(), palette(), isEnabled(), false);
+}
+
+// ---- KeyCap ----------------------------------------------------------------------------------------
+
+namespace {
+QFont designFontOf(const keyboard::LayoutElement& e, double zoom) {
+  return windowFont(QString::fromLatin1(e.font.data(), static_cast<int>(e.font.size())), e.fontSize, e.bold, zoom);
+}
+}  // namespace
+
+KeyCap::KeyCap(const keyboard::LayoutElement& e, double zoom, KeyboardFrame& frame)
+    : frame_(frame),
+      name_(e.name),
+      tag_(e.tag),
+      left_(e.left),
+      top_(e.top),
+      width_(e.width),
+      rect_(designRect(e.left, e.top, e.width, e.height, zoom)),
+      designFont_(designFontOf(e, zoom)) {
+  box_.fore = e.fore;
+  box_.back = e.back;
+  box_.border = e.border;
+  box_.borderColor = e.borderColor;
+  box_.transparent = e.transparent;
+  box_.align = alignmentOf(e.align, false);
+  box_.setCaption(std::string(e.caption));
+  resolveFont();
+}
+
+void KeyCap::resolveFont() {
+  // As a child widget's font would be: the designed font, completed by the keyboard's.
+  font_ = designFont_.resolve(frame_.font());
+  box_.fontChanged();
+}
+
+void KeyCap::setForeColor(OleColor color) {
+  if (box_.fore == color) return;
+  box_.fore = color;
+  box_.colorsChanged();
+  // Only the caption is drawn in this colour: a key's target mark repaints its caption, not the key.
+  if (const QRect area = box_.captionArea(QRect(QPoint(0, 0), rect_.size())); !area.isEmpty())
+    frame_.update(area.translated(rect_.topLeft()));
+}
+
+void KeyCap::setBackColor(OleColor color) {
+  if (box_.back == color) return;
+  box_.back = color;
+  box_.colorsChanged();
+  frame_.update(rect_);
+}
+
+void KeyCap::paint(QPainter& painter, const QRegion& exposed) {
+  // Drawn in the key's own coordinates, as it was when it was a widget of its own: the caption lands
+  // on the same pixels.
+  painter.translate(rect_.topLeft());
+  box_.paint(painter, QRect(QPoint(0, 0), rect_.size()), exposed.translated(-rect_.topLeft()), font_,
+             frame_.palette(), frame_.isEnabled(), true);
+  painter.translate(-rect_.topLeft());
 }
 
 // ---- HintBox ---------------------------------------------------------------------------------------
@@ -255,24 +352,38 @@ namespace {
 constexpr double kHintMargin = 2.25;
 }  // namespace
 
-HintBox::HintBox(const keyboard::LayoutElement& e, double zoom, QWidget* parent)
-    : DesignLabel(parent), zoom_(zoom), left_(e.left), top_(e.top), width_(e.width), height_(e.height) {
-  setObjectName(QStringLiteral("lblHelp"));
-  setFont(windowFont(QString::fromLatin1(e.font.data(), static_cast<int>(e.font.size())), e.fontSize, e.bold, zoom));
-  setFore(e.fore);
-  setBack(e.back);
-  setBorder(e.border, e.borderColor);
-  setAlignment(keyboard::Alignment::Left, true);
+HintBox::HintBox(const keyboard::LayoutElement& e, double zoom, KeyboardFrame& frame)
+    : frame_(frame),
+      zoom_(zoom),
+      left_(e.left),
+      top_(e.top),
+      width_(e.width),
+      height_(e.height),
+      designFont_(designFontOf(e, zoom)) {
+  box_.fore = e.fore;
+  box_.back = e.back;
+  box_.border = e.border;
+  box_.borderColor = e.borderColor;
+  box_.align = alignmentOf(keyboard::Alignment::Left, true);
   // Seventeen different hints cover every key.
-  setCaptionCacheLimit(32);
+  box_.setCacheLimit(32);
+  resolveFont();
   place();
 }
 
+void HintBox::resolveFont() {
+  font_ = designFont_.resolve(frame_.font());
+  box_.fontChanged();
+}
+
 void HintBox::setText(const std::string& text) {
-  setCaption(text);
+  if (text != box_.captionBytes() || box_.shown().isNull()) {
+    box_.setCaption(text);
+    if (!hidden_) frame_.update(rect_);
+  }
   // The text's width in pixels of the magnified font, back into design points.
   const double pixelsPerPoint = pointsToPixels(1.0, zoom_);
-  width_ = captionSize().width() / pixelsPerPoint + 2 * kHintMargin;
+  width_ = box_.captionSize(font_).width() / pixelsPerPoint + 2 * kHintMargin;
   moved_ = true;
 }
 
@@ -289,9 +400,24 @@ void HintBox::setDesignTop(double top) {
 void HintBox::place() {
   if (!moved_) return;
   moved_ = false;
-  // Setting even the same geometry makes the keyboard recompute what its keys cover.
   const QRect placed = designRect(left_, top_, width_, height_, zoom_);
-  if (placed != geometry()) setGeometry(placed);
+  if (placed == rect_) return;
+  // What it uncovers and where it now stands.
+  if (!hidden_) frame_.update(QRegion(rect_) | QRegion(placed));
+  rect_ = placed;
+}
+
+void HintBox::setVisible(bool visible) {
+  if (hidden_ == !visible) return;
+  hidden_ = !visible;
+  frame_.update(rect_);
+}
+
+void HintBox::paint(QPainter& painter, const QRegion& exposed) {
+  painter.translate(rect_.topLeft());
+  box_.paint(painter, QRect(QPoint(0, 0), rect_.size()), exposed.translated(-rect_.topLeft()), font_,
+             frame_.palette(), frame_.isEnabled(), true);
+  painter.translate(-rect_.topLeft());
 }
 
 // ---- LinkLabel -------------------------------------------------------------------------------------
@@ -323,9 +449,43 @@ KeyboardFrame::KeyboardFrame(QWidget* parent) : QFrame(parent) {
   setFrameShape(QFrame::NoFrame);
 }
 
-void KeyboardFrame::paintEvent(QPaintEvent* /*event*/) {
-  // The frame has no outline (its background is filled automatically), so there is nothing to draw;
-  // it is repainted wherever the hint box uncovers it.
+KeyboardFrame::~KeyboardFrame() = default;
+
+KeyCap& KeyboardFrame::addKey(const keyboard::LayoutElement& element, double zoom) {
+  keys_.push_back(std::make_unique<KeyCap>(element, zoom, *this));
+  update(keys_.back()->rect());
+  return *keys_.back();
+}
+
+HintBox& KeyboardFrame::addHint(const keyboard::LayoutElement& element, double zoom) {
+  hint_ = std::make_unique<HintBox>(element, zoom, *this);
+  update(hint_->rect());
+  return *hint_;
+}
+
+void KeyboardFrame::paintEvent(QPaintEvent* event) {
+  // The background is filled already (the frame has no outline); the keys follow back to front, the
+  // hint box last. Whatever lies outside the exposed region is left alone, so a flash costs one key.
+  const QRegion& exposed = event->region();
+  const bool hintShown = hint_ && !hint_->isHidden() && exposed.intersects(hint_->rect());
+  // The hint box covers every pixel of its rectangle: the keys under it are drawn only where they
+  // show, which is what spares most of the work when it moves to the next target.
+  const QRegion keysShown = hintShown ? exposed.subtracted(hint_->rect()) : exposed;
+  QPainter painter(this);
+  for (const auto& key : keys_) {
+    if (keysShown.intersects(key->rect())) key->paint(painter, keysShown);
+  }
+  if (hintShown) hint_->paint(painter, exposed);
+}
+
+void KeyboardFrame::changeEvent(QEvent* event) {
+  // The keys' fonts are completed by the keyboard's, as a child widget's would be.
+  if (event->type() == QEvent::FontChange) {
+    for (const auto& key : keys_) key->resolveFont();
+    if (hint_) hint_->resolveFont();
+    update();
+  }
+  QFrame::changeEvent(event);
 }
 
 bool KeyboardFrame::focusNextPrevChild(bool /*next*/) {

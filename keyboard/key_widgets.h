@@ -1,11 +1,14 @@
 #pragma once
-// The label-like elements of the practice window. They paint themselves: background, single-line
-// border and caption, with colours kept as OleColor values and resolved against the palette when
-// painting (once per palette, not at every paint), so a change of the desktop's colours shows at the
-// next repaint.
+// The label-like elements of the practice window: background, single-line border and caption, with
+// colours kept as OleColor values and resolved against the palette when painting (once per palette,
+// not at every paint), so a change of the desktop's colours shows at the next repaint. The keyboard
+// is one widget that draws its keys and the hint box itself: a keystroke's feedback repaints the few
+// pixels it changes, without the bookkeeping a hundred child widgets cost at every repaint.
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <QFrame>
 #include <QLabel>
@@ -22,29 +25,41 @@ namespace quillow {
 
 // designRect and windowFont, the windows' rules for design units, are in platform/qt/units.h.
 
-class DesignLabel : public QLabel {
+// How every label of the practice window is drawn: background, single-line border and caption. The
+// window's label widgets and the keyboard, which draws its keys itself, share it, so that a key looks
+// the same whichever draws it. It keeps the caption laid out and the colours resolved between paints.
+class CaptionBox {
  public:
-  explicit DesignLabel(QWidget* parent);
+  CaptionBox();
 
-  OleColor foreColor() const { return fore_; }
-  OleColor backColor() const { return back_; }
-  void setFore(OleColor color);
-  void setBack(OleColor color);
-  void setBorder(bool border, OleColor color = colors::kBlack);
-  void setTransparent(bool transparent);
-  void setAlignment(keyboard::Alignment align, bool verticalCentre = false);
-  // The caption as cp1252 bytes; the widget shows its Unicode form.
-  void setCaption(const std::string& caption);
+  OleColor fore = colors::kButtonText;
+  OleColor back = colors::kButtonFace;
+  OleColor borderColor = colors::kBlack;
+  bool border = false;
+  bool transparent = false;
+  Qt::Alignment align = Qt::AlignLeft | Qt::AlignTop;
+
+  // Sets the caption (cp1252 bytes) and returns its Unicode form.
+  QString setCaption(const std::string& caption);
+  // Sets the caption and returns what it changes in a box of `r` when it only adds characters to the
+  // end of a left-aligned single line (as typing does): from a little before the old last character
+  // to the end of the new one. An empty rectangle means the whole box.
+  QRect growCaption(const std::string& caption, const QRect& r, const QFont& font);
   const std::string& captionBytes() const { return caption_; }
-  // The caption's size in pixels as it is drawn.
-  QSizeF captionSize();
-  // Keeps the laid-out form of up to `limit` captions, for a label that shows the same few texts
-  // over and over.
-  void setCaptionCacheLimit(std::size_t limit) { cacheLimit_ = limit; }
-
- protected:
-  void paintEvent(QPaintEvent* event) override;
-  void changeEvent(QEvent* event) override;
+  const QString& shown() const { return shown_; }
+  void setCacheLimit(std::size_t limit) { cacheLimit_ = limit; }
+  // The font the caption is drawn with changed: it is laid out again.
+  void fontChanged();
+  // A colour or the palette changed: they are resolved again at the next paint.
+  void colorsChanged() { drawnStale_ = true; }
+  QSizeF captionSize(const QFont& font);
+  // What a change of the caption's colour repaints in a box of `r`: the caption's pixels, or the whole
+  // box while the caption has not been laid out.
+  QRect captionArea(const QRect& r) const;
+  // Draws the box `r` where the painter's exposed region is `exposed`. With `clipToBox` nothing is
+  // drawn outside `r` (a widget's painter is clipped to it already).
+  void paint(QPainter& painter, const QRect& r, const QRegion& exposed, const QFont& font, const QPalette& palette,
+             bool enabled, bool clipToBox);
 
  private:
   // The caption laid out once and drawn many times: keys are repainted at every flash, and the keys
@@ -58,62 +73,104 @@ class DesignLabel : public QLabel {
   struct DrawnColors {
     QColor fore, disabledFore, back, border;
   };
-  void prepareCaption();
-  // Where the laid-out caption is drawn, by the alignment.
-  QPointF captionOrigin() const;
-  // The underline and strike-out of the label's font, for the caption drawn at `origin`.
-  void drawDecoration(QPainter& painter, QPointF origin) const;
-  const DrawnColors& drawnColors();
-  void colorsChanged();
+  void prepareCaption(const QFont& font);
+  // Where the laid-out caption is drawn in `r`, by the alignment.
+  QPointF captionOrigin(const QRect& r) const;
+  // The underline and strike-out of the font, for the caption drawn at `origin`.
+  void drawDecoration(QPainter& painter, QPointF origin, const QFont& font) const;
+  const DrawnColors& drawnColors(const QPalette& palette);
 
   std::string caption_;
+  QString shown_;
   LaidOutCaption laidOut_;
   bool layoutStale_ = true;
   std::size_t cacheLimit_ = 0;
   std::map<std::string, LaidOutCaption, std::less<>> captionCache_;
-  OleColor fore_ = colors::kButtonText;
-  OleColor back_ = colors::kButtonFace;
-  OleColor borderColor_ = colors::kBlack;
   DrawnColors drawn_;
   qint64 drawnPalette_ = 0;
   bool drawnStale_ = true;
-  bool border_ = false;
-  bool transparent_ = false;
-  Qt::Alignment align_ = Qt::AlignLeft | Qt::AlignTop;
 };
 
-// A key label of the drawn keyboard as the engine reaches it through the KeyTable; its tag is its
-// row's.
-class KeyLabelWidget final : public DesignLabel, public KeyLabel {
+// A label widget of the practice window: the lines, the marker, the links.
+class DesignLabel : public QLabel {
  public:
-  KeyLabelWidget(const keyboard::LayoutElement& element, double zoom, QWidget* parent);
+  explicit DesignLabel(QWidget* parent);
+
+  OleColor foreColor() const { return box_.fore; }
+  OleColor backColor() const { return box_.back; }
+  void setFore(OleColor color);
+  void setBack(OleColor color);
+  void setBorder(bool border, OleColor color = colors::kBlack);
+  void setTransparent(bool transparent);
+  void setAlignment(keyboard::Alignment align, bool verticalCentre = false);
+  // The caption as cp1252 bytes; the widget shows its Unicode form.
+  void setCaption(const std::string& caption);
+  const std::string& captionBytes() const { return box_.captionBytes(); }
+  // The caption's size in pixels as it is drawn.
+  QSizeF captionSize() { return box_.captionSize(font()); }
+  // Keeps the laid-out form of up to `limit` captions, for a label that shows the same few texts
+  // over and over.
+  void setCaptionCacheLimit(std::size_t limit) { box_.setCacheLimit(limit); }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  CaptionBox box_;
+};
+
+class KeyboardFrame;
+
+// A key label of the drawn keyboard as the engine reaches it through the KeyTable; its tag is its
+// row's. It is no widget: the keyboard frame draws it, and a change of colour repaints only what it
+// changes.
+class KeyCap final : public KeyLabel {
+ public:
+  KeyCap(const keyboard::LayoutElement& element, double zoom, KeyboardFrame& frame);
 
   const std::string& tag() const override { return tag_; }
-  const std::string& caption() const override { return captionBytes(); }
+  const std::string& caption() const override { return box_.captionBytes(); }
   double left() const override { return left_; }
   double top() const override { return top_; }
   double width() const override { return width_; }
-  OleColor foreColor() const override { return DesignLabel::foreColor(); }
-  OleColor backColor() const override { return DesignLabel::backColor(); }
-  void setForeColor(OleColor color) override { setFore(color); }
-  void setBackColor(OleColor color) override { setBack(color); }
+  OleColor foreColor() const override { return box_.fore; }
+  OleColor backColor() const override { return box_.back; }
+  void setForeColor(OleColor color) override;
+  void setBackColor(OleColor color) override;
+
+  const std::string& name() const { return name_; }
+  // Where the key is drawn, in the frame's pixels.
+  const QRect& rect() const { return rect_; }
+  const QFont& font() const { return font_; }
+  QString text() const { return box_.shown(); }
 
  private:
-  std::string tag_;
+  friend class KeyboardFrame;
+  void paint(QPainter& painter, const QRegion& exposed);
+  void resolveFont();
+
+  KeyboardFrame& frame_;
+  CaptionBox box_;
+  std::string name_, tag_;
   double left_, top_, width_;
+  QRect rect_;
+  QFont designFont_, font_;
 };
 
-// lblHelp: the finger hint. It is a text box that sizes itself to its text; its position and width
-// are kept in design points, because that is what the drill engine computes with.
+// lblHelp: the finger hint, drawn by the keyboard frame above every key. It is a text box that sizes
+// itself to its text; its position and width are kept in design points, because that is what the
+// drill engine computes with.
 //
-// A new target moves the box in up to four steps (top, text, left, top again). Each move of a visible
-// widget repaints the keys it uncovers, so the steps are gathered and the box is placed once, by
-// place(), when the engine has finished with it.
-class HintBox final : public DesignLabel {
+// A new target moves the box in up to four steps (top, text, left, top again), so the steps are
+// gathered and the box is placed once, by place(), when the engine has finished with it: the keys it
+// uncovers and the place it moves to are repainted then, nothing else.
+class HintBox final {
  public:
-  HintBox(const keyboard::LayoutElement& element, double zoom, QWidget* parent);
+  HintBox(const keyboard::LayoutElement& element, double zoom, KeyboardFrame& frame);
 
   void setText(const std::string& text);
+  QString text() const { return box_.shown(); }
   double designWidth() const { return width_; }
   double designLeft() const { return left_; }
   double designTop() const { return top_; }
@@ -121,11 +178,25 @@ class HintBox final : public DesignLabel {
   void setDesignTop(double top);
   // Moves and sizes the box to the design values set since the last call.
   void place();
+  void setVisible(bool visible);
+  bool isHidden() const { return hidden_; }
+  // Where the box is drawn, in the frame's pixels.
+  const QRect& rect() const { return rect_; }
+  const QFont& font() const { return font_; }
 
  private:
+  friend class KeyboardFrame;
+  void paint(QPainter& painter, const QRegion& exposed);
+  void resolveFont();
+
+  KeyboardFrame& frame_;
+  CaptionBox box_;
   double zoom_;
   double left_, top_, width_, height_;
   bool moved_ = true;
+  bool hidden_ = false;
+  QRect rect_;
+  QFont designFont_, font_;
 };
 
 // The four links under the keyboard: underlined, centred, clickable.
@@ -147,6 +218,11 @@ class LinkLabel final : public DesignLabel {
 class KeyboardFrame final : public QFrame {
  public:
   explicit KeyboardFrame(QWidget* parent);
+  ~KeyboardFrame() override;
+
+  // The keys and the hint box, drawn in the order they are added, each above the ones before.
+  KeyCap& addKey(const keyboard::LayoutElement& element, double zoom);
+  HintBox& addHint(const keyboard::LayoutElement& element, double zoom);
 
   // Called with each character code a keystroke or a composed input delivers.
   std::function<void(int code)> onCharacter;
@@ -167,9 +243,12 @@ class KeyboardFrame final : public QFrame {
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   bool altAlone_ = false;
+  std::vector<std::unique_ptr<KeyCap>> keys_;
+  std::unique_ptr<HintBox> hint_;
 };
 
 }  // namespace quillow

@@ -8,6 +8,9 @@
 #include <atomic>
 #include <deque>
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "platform/wav.h"
 
 namespace quillow {
@@ -361,5 +364,24 @@ bool PulseSoundPlayer::isLoaded(const std::string& path) const {
 }
 
 bool PulseSoundPlayer::isConnected() const { return connection_ && connection_->ready(); }
+
+namespace {
+const QEvent::Type kPlayPending = static_cast<QEvent::Type>(QEvent::registerEventType());
+}  // namespace
+
+void AfterPaintSound::play(const std::string& path) {
+  if (pending_.empty()) {
+    // Qt posts its repaint requests at low priority; this comes after them.
+    QCoreApplication::postEvent(this, new QEvent(kPlayPending), static_cast<int>(Qt::LowEventPriority) - 1);
+  }
+  pending_.push_back(path);
+}
+
+void AfterPaintSound::customEvent(QEvent* event) {
+  if (event->type() != kPlayPending) return;
+  std::vector<std::string> sounds;
+  sounds.swap(pending_);
+  for (const std::string& path : sounds) player_.play(path);
+}
 
 }  // namespace quillow

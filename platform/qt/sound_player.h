@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <QObject>
+
 #include "engine/services.h"
 
 namespace quillow {
@@ -48,6 +50,24 @@ class PulseSoundPlayer final : public SoundPlayer {
   // Decoded sounds by path; nullptr for a file that cannot be played.
   std::map<std::string, std::unique_ptr<Sound>> sounds_;
   std::unique_ptr<Connection> connection_;
+};
+
+// Hands each sound to another player once the window has drawn what the same keystroke changed. The
+// practice rules ask for the click before they flash the key, and a message to the sound server (with
+// the wake-up of its thread) would otherwise hold the flash back from the screen. The request is
+// posted below the priority of the window's repaint, so it runs just after the repaint has been sent
+// to the display, well inside the feedback pause; without a repaint pending it runs at once.
+class AfterPaintSound final : public QObject, public SoundPlayer {
+ public:
+  explicit AfterPaintSound(SoundPlayer& player) : player_(player) {}
+  void play(const std::string& path) override;
+
+ protected:
+  void customEvent(QEvent* event) override;
+
+ private:
+  SoundPlayer& player_;
+  std::vector<std::string> pending_;
 };
 
 }  // namespace quillow

@@ -43,7 +43,7 @@ struct Env : KeysRig {
   std::string stored(const std::string& key) const { return host.value(key).value_or("<none>"); }
 };
 
-KeyLabelWidget& key(frmKeys& w, const char* name) { return *w.keyLabel(name); }
+KeyCap& key(frmKeys& w, const char* name) { return *w.keyLabel(name); }
 QWidget* frame(frmKeys& w) { return w.keyboardFrame(); }
 
 void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center()); }
@@ -69,21 +69,17 @@ class FrmKeysTest : public QObject {
     auto w = env.open(1);
     QCOMPARE(w->windowTitle(), QString("Quillow"));
     QCOMPARE(w->size(), QSize(qRound(pointsToPixels(481.5)), qRound(pointsToPixels(306.75))));
-    // Every element of the keyboard at its design rectangle magnified 1.2 times, on the frame.
+    // Every element of the keyboard at its design rectangle magnified 1.2 times, drawn by the frame:
+    // the keyboard holds no widgets (how the keys stack is checked against the reference pictures).
     for (const keyboard::LayoutElement& e : keyboard::keyboardLayout()) {
       if (e.kind == keyboard::ElementKind::HintBox) continue;
-      QWidget* widget = w->element(e.name);
-      QVERIFY2(widget != nullptr, e.name.data());
-      QCOMPARE(widget->parentWidget(), frame(*w));
-      QCOMPARE(widget->geometry(), designRect(e.left, e.top, e.width, e.height, 1.2));
+      const KeyCap* k = w->keyLabel(e.name);
+      QVERIFY2(k != nullptr, e.name.data());
+      QCOMPARE(k->rect(), designRect(e.left, e.top, e.width, e.height, 1.2));
     }
+    QVERIFY(frame(*w)->findChildren<QWidget*>().isEmpty());
     QCOMPARE(w->element("cboLists")->geometry(), designRect(6.01, 236.01, 203.98, 15.99, 1.2));
     QCOMPARE(frame(*w)->geometry(), designRect(6.01, 60.01, 391.00, 168.00, 1.2));
-    // Stacking inside the frame: symbols above their key caps, the hint box above everything.
-    const QObjectList& children = frame(*w)->children();
-    QVERIFY(children.indexOf(w->element("lblTilda")) > children.indexOf(w->element("lblTildaAndTik")));
-    QVERIFY(children.indexOf(w->element("lblHatch1")) > children.indexOf(w->element("lblF")));
-    QCOMPARE(children.last(), w->hintBox());
     // Stacking on the window: panel, strip, keyboard, the lines, marker, list, links.
     const QObjectList& top = w->children();
     const char* order[] = {"lblWindowBack", "lblIndicatorHolder", "fraKeys", "lblPhrase", "lblInput",
@@ -617,8 +613,8 @@ class FrmKeysTest : public QObject {
     const double right = hint->designLeft() + hint->designWidth();
     QVERIFY(qAbs(right - (key(*w, "lblRBracket").left() + 22)) < 1e-9);
     // The whole text fits in the box as drawn.
-    QVERIFY(hint->fontMetrics().horizontalAdvance(hint->text()) <= hint->QWidget::width());
-    QCOMPARE(hint->QWidget::x(), qRound(pointsToPixels(hint->designLeft(), 1.2)));
+    QVERIFY(QFontMetrics(hint->font()).horizontalAdvance(hint->text()) <= hint->rect().width());
+    QCOMPARE(hint->rect().x(), qRound(pointsToPixels(hint->designLeft(), 1.2)));
   }
 
   void linksAreDrawnUnderlined() {
