@@ -16,10 +16,10 @@
 namespace quillow {
 namespace {
 
-// Waits between attempts to reach a server that is not there: short at first, so that a restarted
-// server is found quickly, then no more often than this, so that a machine without one pays nothing.
-constexpr pa_usec_t kFirstRetryUsec = 250 * PA_USEC_PER_MSEC;
-constexpr pa_usec_t kLongestRetryUsec = 2 * PA_USEC_PER_SEC;
+// Attempts to reach a server that is not there are made only when a click asks for one, never on a
+// timer, so that a window left open on a machine without a server never wakes up. A burst of
+// keystrokes makes at most one attempt in this time.
+constexpr pa_usec_t kRetryGapUsec = 250 * PA_USEC_PER_MSEC;
 // How old a click may be when the sound it waited for reaches the server and still be played.
 constexpr pa_usec_t kPendingUsec = 100 * PA_USEC_PER_MSEC;
 // How long closing waits for the server to drop our sounds from its cache before it lets go.
@@ -103,6 +103,7 @@ class PulseSoundPlayer::Connection {
     } else {
       pending_ = &sound;
       pendingSince_ = pa_rtclock_now();
+      if (context_ == nullptr) scheduleRetry();
     }
     pa_threaded_mainloop_unlock(loop_);
   }
@@ -215,17 +216,12 @@ class PulseSoundPlayer::Connection {
     pa_proplist_sets(props, PA_PROP_APPLICATION_ID, "quillow");
     context_ = pa_context_new_with_proplist(api(), "Quillow", props);
     pa_proplist_free(props);
-    if (context_ == nullptr) {
-      scheduleRetry();
-      return;
-    }
+    lastAttempt_ = pa_rtclock_now();
+    if (context_ == nullptr) return;
     pa_context_set_state_callback(context_, &Connection::onContextState, this);
     // Never start a sound server of our own: a typing tutor plays through the user's server or not
     // at all.
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
-      dropContext();
-      scheduleRetry();
-    }
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) dropContext();
   }
 
   void dropContext() {
@@ -244,12 +240,14 @@ class PulseSoundPlayer::Connection {
     context_ = nullptr;
   }
 
+  // Asks the library's thread to connect again, so that the caller (the window's thread) neither
+  // reads the client's configuration nor opens a socket; the time event wakes that thread up.
   void scheduleRetry() {
     if (closing_ || retry_ != nullptr) return;
+    const pa_usec_t now = pa_rtclock_now();
     timeval when{};
     pa_gettimeofday(&when);
-    pa_timeval_add(&when, retryDelay_);
-    retryDelay_ = std::min(retryDelay_ * 2, kLongestRetryUsec);
+    if (lastAttempt_ + kRetryGapUsec > now) pa_timeval_add(&when, lastAttempt_ + kRetryGapUsec - now);
     retry_ = api()->time_new(api(), &when, &Connection::onRetry, this);
   }
 
@@ -266,14 +264,12 @@ class PulseSoundPlayer::Connection {
     auto* c = static_cast<Connection*>(self);
     switch (pa_context_get_state(context)) {
       case PA_CONTEXT_READY:
-        c->retryDelay_ = kFirstRetryUsec;
         for (Sound* sound : c->sounds_) c->upload(*sound);
         break;
       case PA_CONTEXT_FAILED:
       case PA_CONTEXT_TERMINATED:
-        // The server went away or refused us: start again from scratch a little later.
+        // The server went away or refused us: the next click starts again from scratch.
         c->dropContext();
-        c->scheduleRetry();
         break;
       default:
         break;
@@ -316,7 +312,7 @@ class PulseSoundPlayer::Connection {
   pa_threaded_mainloop* loop_ = nullptr;
   pa_context* context_ = nullptr;
   pa_time_event* retry_ = nullptr;
-  pa_usec_t retryDelay_ = kFirstRetryUsec;
+  pa_usec_t lastAttempt_ = 0;
   bool closing_ = false;
   bool farewellDone_ = false;
   std::vector<Sound*> sounds_;  // owned by the player, which outlives the connection

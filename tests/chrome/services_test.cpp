@@ -1,6 +1,11 @@
 // The Qt services of the engine: the feedback pause, colours, sounds and design fonts.
+#include <dirent.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,6 +32,27 @@ double cpuSeconds() {
   getrusage(RUSAGE_SELF, &usage);
   const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Times the threads of this process have been switched to (woken) so far, summed over the threads
+// whose name starts with `prefix`; -1 when there is no such thread.
+long long wakeUps(const std::string& prefix) {
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir("/proc/self/task"), closedir);
+  long long total = -1;
+  while (const dirent* e = dir ? readdir(dir.get()) : nullptr) {
+    if (e->d_name[0] == '.') continue;
+    const std::string task = std::string("/proc/self/task/") + e->d_name;
+    std::string name;
+    std::getline(std::ifstream(task + "/comm"), name);
+    if (name.rfind(prefix, 0) != 0) continue;
+    std::ifstream status(task + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+        total = std::max(total, 0LL) + std::stoll(line.substr(line.find(':') + 1));
+      }
+    }
+  }
+  return total;
 }
 
 }  // namespace
@@ -158,8 +184,9 @@ class ServicesTest : public QObject {
     QVERIFY(player.isLoaded(miss));
   }
 
-  // No server where the environment points: clicks are dropped without a word, the player keeps
-  // trying in the background without costing the window anything, and it closes at once.
+  // No server where the environment points: clicks are dropped without a word, the player tries
+  // again in the background when clicks are asked for, without costing the window anything, never
+  // wakes up while no click is asked for, and it closes at once.
   void soundPlayerWithoutServerIsSilent() {
     QTemporaryDir dir;
     const QByteArray saved = qgetenv("PULSE_SERVER");
@@ -167,18 +194,28 @@ class ServicesTest : public QObject {
     const auto restore = qScopeGuard([&] {
       if (saved.isNull()) qunsetenv("PULSE_SERVER"); else qputenv("PULSE_SERVER", saved);
     });
+    auto player = std::make_unique<PulseSoundPlayer>();
+    player->preload({QUILLOW_DATA_DIR "/keyclick.wav"});
     QElapsedTimer clock;
     clock.start();
-    {
-      PulseSoundPlayer player;
-      player.preload({QUILLOW_DATA_DIR "/keyclick.wav"});
-      for (int i = 0; i < 20; ++i) {
-        player.play(QUILLOW_DATA_DIR "/keyclick.wav");
-        QTest::qWait(50);  // long enough for several attempts to reach the server
-      }
-      QVERIFY(!player.isConnected());
+    for (int i = 0; i < 20; ++i) {
+      player->play(QUILLOW_DATA_DIR "/keyclick.wav");
+      QTest::qWait(50);  // long enough for several attempts to reach the server
     }
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));  // no play waited
+    QVERIFY(!player->isConnected());
+    // The client library's thread sleeps until the next click: a window left open on a machine
+    // without a server costs nothing.
+    QTest::qWait(300);  // the last attempt has failed
+    const long long woken = wakeUps("threaded-ml");
+    QVERIFY(woken >= 0);
+    QTest::qWait(1500);
+    QCOMPARE(wakeUps("threaded-ml"), woken);
+    player->play(QUILLOW_DATA_DIR "/keyclick.wav");
+    QTRY_VERIFY(wakeUps("threaded-ml") > woken);  // and a click wakes it to try again
+    clock.restart();
+    player.reset();
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
   }
 
   void designFontsUseFacesOfTheSameMetrics_data() {
