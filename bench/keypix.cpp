@@ -18,6 +18,13 @@
 //       newcomer has it, unless --no-sound. --xtrace runs the host through xtrace (its log is kept in
 //       DIR); --keep DIR works in DIR and leaves it.
 //
+//   keypix start --host BIN [--runs N] [--still MS] [--json FILE]
+//       Host start to the toolbar drawn, as a user sees it: installs the add-in in a fresh HOME,
+//       then N times (default 10) starts BIN and reads the pixels of its window through the server
+//       from the moment it is mapped until they have stayed the same for MS ms (default 100). The
+//       figure is the time from exec to the last change; the window is then watched a second longer,
+//       and a run whose pixels changed again is reported as late (its toolbar was not drawn yet).
+//
 // Without DISPLAY, an Xvfb of its own is started (there is no window manager then: the tool gives
 // the practice window the keyboard focus itself).
 #include <X11/Xlib.h>
@@ -339,7 +346,28 @@ double cpuMsOf(const std::string& statFile) {
 // The whole process: all its threads.
 double cpuMs(pid_t pid) { return cpuMsOf("/proc/" + std::to_string(pid) + "/stat"); }
 
-// CPU time of each thread of a process, by thread id, with the thread's name.
+// Run time in nanoseconds and times switched to, summed over a process's live threads, from the
+// scheduler's own accounts: exact where the clock-tick figures of the stat files round a light load
+// down to nothing.
+std::pair<double, long long> schedMsAndWakeUps(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(tasks.c_str()), closedir);
+  double ms = 0;
+  long long wakeUps = 0;
+  while (const dirent* e = dir ? readdir(dir.get()) : nullptr) {
+    if (e->d_name[0] == '.') continue;
+    std::ifstream f(tasks + "/" + e->d_name + "/schedstat");
+    unsigned long long ranNs = 0, waitedNs = 0, slices = 0;
+    if (f >> ranNs >> waitedNs >> slices) {
+      ms += static_cast<double>(ranNs) / 1e6;
+      wakeUps += static_cast<long long>(slices);
+    }
+  }
+  return {ms, wakeUps};
+}
+
+// CPU time of each thread of a process (from the scheduler's accounts), by thread id, with the
+// thread's name.
 std::vector<std::tuple<int, std::string, double>> threadCpuMs(pid_t pid) {
   std::vector<std::tuple<int, std::string, double>> result;
   const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
@@ -351,7 +379,10 @@ std::vector<std::tuple<int, std::string, double>> threadCpuMs(pid_t pid) {
     std::ifstream comm(tasks + "/" + e->d_name + "/comm");
     std::string name;
     std::getline(comm, name);
-    result.emplace_back(tid, name, cpuMsOf(tasks + "/" + e->d_name + "/stat"));
+    std::ifstream sched(tasks + "/" + e->d_name + "/schedstat");
+    unsigned long long ranNs = 0;
+    sched >> ranNs;
+    result.emplace_back(tid, name, static_cast<double>(ranNs) / 1e6);
   }
   return result;
 }
@@ -549,6 +580,7 @@ struct ModeResult {
 struct HostRun {
   std::vector<ModeResult> modes;
   std::vector<std::pair<std::string, double>> idleCpuMsPerS;
+  std::vector<std::pair<std::string, double>> idleWakeUpsPerS;
 };
 
 void measureHost(const std::string& host, const std::string& list, int keys, const std::string& dir,
@@ -630,14 +662,16 @@ void measureHost(const std::string& host, const std::string& list, int keys, con
   }
   // Idle: the window open, nothing happening.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const double idle0 = cpuMs(pid);
+  const auto [idle0, woken0] = schedMsAndWakeUps(pid);
   const auto threads0 = threadCpuMs(pid);
   std::this_thread::sleep_for(std::chrono::seconds(5));
-  result.idleCpuMsPerS.push_back({list, (cpuMs(pid) - idle0) / 5.0});
+  const auto [idle1, woken1] = schedMsAndWakeUps(pid);
+  result.idleCpuMsPerS.push_back({list, (idle1 - idle0) / 5.0});
+  result.idleWakeUpsPerS.push_back({list, static_cast<double>(woken1 - woken0) / 5.0});
   // Which threads woke while idle: the place to look when the figure is not 0.
   for (const auto& [tid, name, ms] : threadCpuMs(pid)) {
     for (const auto& [tid0, name0, ms0] : threads0) {
-      if (tid0 == tid && ms > ms0) std::printf("idle with the %s open: thread %d \"%s\" used %.0f ms in 5 s\n", list.c_str(), tid, name.c_str(), ms - ms0);
+      if (tid0 == tid && ms > ms0) std::printf("idle with the %s open: thread %d \"%s\" used %.3f ms in 5 s\n", list.c_str(), tid, name.c_str(), ms - ms0);
     }
   }
   stop();
@@ -699,11 +733,139 @@ int hostBench(const std::string& host, int keys, const std::vector<std::string>&
     std::printf("%-6s %-13s %5zu %7zu %6.3f ms %5.3f ms %5.2f ms %5.3f ms %7.3f ms\n", m.list.c_str(), m.poll.c_str(), m.s.n,
                 m.s.dropped, m.s.median, m.s.p90, m.s.max, m.s.mean, m.cpuPerKey);
   }
-  for (const auto& [list, idle] : result.idleCpuMsPerS) std::printf("idle with the %s open: %.2f ms CPU per second\n", list.c_str(), idle);
+  for (std::size_t i = 0; i < result.idleCpuMsPerS.size(); ++i) {
+    std::printf("idle with the %s open: %.3f ms CPU per second, %.1f wake-ups per second\n",
+                result.idleCpuMsPerS[i].first.c_str(), result.idleCpuMsPerS[i].second, result.idleWakeUpsPerS[i].second);
+  }
   if (!json.empty()) writeJson(json, result);
   if (keepDir.empty() && !xtrace) run({"rm", "-rf", dir});
   else std::printf("kept %s\n", dir.c_str());
   return 0;
+}
+
+
+// ---- Host start --------------------------------------------------------------------------------------
+
+struct StartRun {
+  double mappedMs = 0;   // exec to the window mapped
+  double drawnMs = 0;    // exec to the last change before the pixels stayed still
+  bool late = false;     // the pixels changed again after they had been still
+};
+
+// Starts the host and follows its window's pixels until they have been still for `stillMs`.
+StartRun measureStart(const std::string& host, const std::string& dir, double stillMs) {
+  Display* dpy = XOpenDisplay(nullptr);
+  if (!dpy) fail("cannot open the display");
+  const Window root = DefaultRootWindow(dpy);
+  // Map events of the root's children arrive at once, without polling the tree.
+  XSelectInput(dpy, root, SubstructureNotifyMask);
+  XSync(dpy, False);
+  const std::vector<std::string> env = {"HOME=" + dir + "/home", "QUILLOW_HOST_PROFILE=" + dir + "/profile",
+                                        "XDG_CONFIG_HOME=" + dir + "/home/.config", "QT_QPA_PLATFORM=xcb"};
+  const auto t0 = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    for (const auto& e : env) putenv(strdup(e.c_str()));
+    execl(host.c_str(), host.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  const auto stop = [&] {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  };
+  StartRun run;
+  Window main = 0;
+  while (!main) {
+    if (msSince(t0) > 20000) {
+      stop();
+      fail("the host window did not appear");
+    }
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(ConnectionNumber(dpy), &set);
+    timeval tv{0, 20000};
+    if (!XPending(dpy)) select(ConnectionNumber(dpy) + 1, &set, nullptr, nullptr, &tv);
+    while (XPending(dpy)) {
+      XEvent e;
+      XNextEvent(dpy, &e);
+      if (e.type != MapNotify || main) continue;
+      // The host's own window, or a window manager's frame around it.
+      if (windowName(dpy, e.xmap.window) == "Quillow Host") {
+        main = e.xmap.window;
+      } else if (const auto inside = named(dpy, "Quillow Host"); !inside.empty()) {
+        main = inside.front();
+      }
+    }
+  }
+  run.mappedMs = msSince(t0);
+  XSelectInput(dpy, root, NoEventMask);
+  // The pixels as mapped, then every poll until still. A change of size makes a new grabber.
+  auto g = std::make_unique<Grabber>(dpy, main);
+  g->grab();
+  std::vector<char> last(g->data(), g->data() + g->size());
+  auto lastChange = Clock::now();
+  const auto poll = [&] {
+    std::this_thread::sleep_for(std::chrono::microseconds(500));
+    if (!g->grab()) {
+      XSync(dpy, False);
+      g = std::make_unique<Grabber>(dpy, main);
+      if (!g->grab()) fail("XShmGetImage failed (the window closed?)");
+    }
+    if (g->size() == last.size() && std::memcmp(g->data(), last.data(), g->size()) == 0) return false;
+    last.assign(g->data(), g->data() + g->size());
+    lastChange = Clock::now();
+    return true;
+  };
+  // Stillness only counts once something has been drawn: a window mapped before its first paint
+  // shows what was under it.
+  while (!poll()) {
+    if (msSince(t0) > 20000) {
+      stop();
+      fail("the host window was never drawn");
+    }
+  }
+  while (msSince(lastChange) < stillMs) poll();
+  run.drawnMs = std::chrono::duration<double, std::milli>(lastChange - t0).count();
+  const auto still = Clock::now();
+  while (msSince(still) < 1000 && !run.late) run.late = poll();
+  stop();
+  g.reset();
+  XCloseDisplay(dpy);
+  return run;
+}
+
+int startBench(const std::string& host, int runs, double stillMs, const std::string& json) {
+  char tmpl[] = "/tmp/keypix.XXXXXX";
+  const char* made = mkdtemp(tmpl);
+  if (!made) fail("no temporary folder");
+  const std::string dir = made;
+  mkdir((dir + "/home").c_str(), 0700);
+  mkdir((dir + "/profile").c_str(), 0700);
+  const std::vector<std::string> env = {"HOME=" + dir + "/home", "QUILLOW_HOST_PROFILE=" + dir + "/profile"};
+  if (run({host, "--install-addin", "--to", dir + "/addin"}, env) != 0) fail("installing the add-in failed");
+  std::vector<double> mapped, drawn;
+  int late = 0;
+  for (int i = 0; i < runs; ++i) {
+    const StartRun r = measureStart(host, dir, stillMs);
+    std::printf("run %2d: mapped after %7.2f ms, drawn after %7.2f ms%s\n", i + 1, r.mappedMs, r.drawnMs,
+                r.late ? " (changed again later)" : "");
+    mapped.push_back(r.mappedMs);
+    drawn.push_back(r.drawnMs);
+    late += r.late ? 1 : 0;
+  }
+  const Stats m = summarise(mapped, 0), d = summarise(drawn, 0);
+  std::printf("host start, %d runs: window mapped median %.2f ms (max %.2f); toolbar drawn and still median %.2f ms, "
+              "p90 %.2f, max %.2f; %d runs changed again after being still\n",
+              runs, m.median, m.max, d.median, d.p90, d.max, late);
+  if (!json.empty()) {
+    std::ofstream f(json);
+    f << "{\"context\": {}, \"benchmarks\": [\n{\"name\": \"HostStartToToolbar\", \"run_name\": \"HostStartToToolbar\", "
+      << "\"run_type\": \"iteration\", \"real_time\": " << d.median << ", \"cpu_time\": " << d.median
+      << ", \"time_unit\": \"ms\", \"iterations\": " << runs << ", \"p90_ms\": " << d.p90 << ", \"max_ms\": " << d.max
+      << ", \"mapped_ms\": " << m.median << ", \"late_runs\": " << late << "}\n]}\n";
+  }
+  run({"rm", "-rf", dir});
+  return late == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -711,7 +873,8 @@ int hostBench(const std::string& host, int keys, const std::vector<std::string>&
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: keypix selftest [--delay MS]... [--keys N] [--tolerance MS]\n"
-                         "       keypix host --host BIN [--keys N] [--lists drill,text] [--json FILE] [--xtrace] [--keep DIR] [--no-sound]\n");
+                         "       keypix host --host BIN [--keys N] [--lists drill,text] [--json FILE] [--xtrace] [--keep DIR] [--no-sound]\n"
+                         "       keypix start --host BIN [--runs N] [--still MS] [--json FILE]\n");
     return 2;
   }
   const std::string mode = argv[1];
@@ -722,6 +885,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> lists = {"drill", "text"};
   bool xtrace = false;
   bool sound = true;
+  int runs = 10;
+  double stillMs = 100;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     const auto next = [&]() -> std::string {
@@ -736,6 +901,8 @@ int main(int argc, char** argv) {
     else if (a == "--keep") keep = next();
     else if (a == "--xtrace") xtrace = true;
     else if (a == "--no-sound") sound = false;
+    else if (a == "--runs") runs = std::stoi(next());
+    else if (a == "--still") stillMs = std::stod(next());
     else if (a == "--lists") {
       lists.clear();
       std::istringstream in(next());
@@ -752,6 +919,9 @@ int main(int argc, char** argv) {
   } else if (mode == "host") {
     if (host.empty()) fail("--host BIN is needed");
     status = hostBench(host, keys, lists, json, xtrace, keep, sound);
+  } else if (mode == "start") {
+    if (host.empty()) fail("--host BIN is needed");
+    status = startBench(host, runs, stillMs, json);
   } else {
     fail("unknown mode " + mode);
   }
