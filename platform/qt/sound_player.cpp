@@ -17,9 +17,12 @@ namespace quillow {
 namespace {
 
 // Attempts to reach a server that is not there are made only when a click asks for one, never on a
-// timer, so that a window left open on a machine without a server never wakes up. A burst of
-// keystrokes makes at most one attempt in this time.
-constexpr pa_usec_t kRetryGapUsec = 250 * PA_USEC_PER_MSEC;
+// timer, so that a window left open on a machine without a server never wakes up. Keystrokes make
+// at most one attempt in this time: short at first, so that a restarted server is found quickly,
+// then longer while attempts fail, so that typing on a machine without a server pays next to
+// nothing (each attempt reads the client library's configuration files).
+constexpr pa_usec_t kFirstRetryGapUsec = 250 * PA_USEC_PER_MSEC;
+constexpr pa_usec_t kLongestRetryGapUsec = 2 * PA_USEC_PER_SEC;
 // How old a click may be when the sound it waited for reaches the server and still be played.
 constexpr pa_usec_t kPendingUsec = 100 * PA_USEC_PER_MSEC;
 // How long closing waits for the server to drop our sounds from its cache before it lets go.
@@ -217,12 +220,20 @@ class PulseSoundPlayer::Connection {
     context_ = pa_context_new_with_proplist(api(), "Quillow", props);
     pa_proplist_free(props);
     lastAttempt_ = pa_rtclock_now();
-    if (context_ == nullptr) return;
+    if (context_ == nullptr) {
+      failedAttempt();
+      return;
+    }
     pa_context_set_state_callback(context_, &Connection::onContextState, this);
     // Never start a sound server of our own: a typing tutor plays through the user's server or not
     // at all.
-    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) dropContext();
+    if (pa_context_connect(context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0) {
+      dropContext();
+      failedAttempt();
+    }
   }
+
+  void failedAttempt() { retryGap_ = std::min(retryGap_ * 2, kLongestRetryGapUsec); }
 
   void dropContext() {
     for (Sound* sound : sounds_) {
@@ -247,7 +258,7 @@ class PulseSoundPlayer::Connection {
     const pa_usec_t now = pa_rtclock_now();
     timeval when{};
     pa_gettimeofday(&when);
-    if (lastAttempt_ + kRetryGapUsec > now) pa_timeval_add(&when, lastAttempt_ + kRetryGapUsec - now);
+    if (lastAttempt_ + retryGap_ > now) pa_timeval_add(&when, lastAttempt_ + retryGap_ - now);
     retry_ = api()->time_new(api(), &when, &Connection::onRetry, this);
   }
 
@@ -264,12 +275,14 @@ class PulseSoundPlayer::Connection {
     auto* c = static_cast<Connection*>(self);
     switch (pa_context_get_state(context)) {
       case PA_CONTEXT_READY:
+        c->retryGap_ = kFirstRetryGapUsec;
         for (Sound* sound : c->sounds_) c->upload(*sound);
         break;
       case PA_CONTEXT_FAILED:
       case PA_CONTEXT_TERMINATED:
         // The server went away or refused us: the next click starts again from scratch.
         c->dropContext();
+        c->failedAttempt();
         break;
       default:
         break;
@@ -313,6 +326,7 @@ class PulseSoundPlayer::Connection {
   pa_context* context_ = nullptr;
   pa_time_event* retry_ = nullptr;
   pa_usec_t lastAttempt_ = 0;
+  pa_usec_t retryGap_ = kFirstRetryGapUsec;
   bool closing_ = false;
   bool farewellDone_ = false;
   std::vector<Sound*> sounds_;  // owned by the player, which outlives the connection

@@ -24,9 +24,9 @@ struct Pcm;
 //
 // The connection lives on a thread of its own (the client library's), so the window's thread never
 // waits for the server. When the server goes away the player tries to reach it again when the next
-// click is asked for (on that thread, at most four times a second), uploads the sounds again and
-// clicks resume; the click that found no server may be lost. Without a server and without clicks
-// the player never wakes up. Paths are file-system paths.
+// click is asked for (on that thread, at most every quarter second, less often while it stays
+// away), uploads the sounds again and clicks resume; the click that found no server may be lost.
+// Without a server and without clicks the player never wakes up. Paths are file-system paths.
 class PulseSoundPlayer final : public SoundPlayer {
  public:
   PulseSoundPlayer();
