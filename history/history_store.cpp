@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <ctime>
+#include <thread>
 #include <utility>
 
 namespace quillow {
@@ -157,6 +159,7 @@ void HistoryStore::setError(int code, const std::string& detail, const std::stri
   error_ = cause != nullptr ? cause : what;
   error_ += " (" + path_ + ": " + detail + ")";
   damaged_ = (code & 0xff) == SQLITE_NOTADB || (code & 0xff) == SQLITE_CORRUPT;
+  busy_ = (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
 }
 
 bool HistoryStore::fail(const std::string& what) {
@@ -178,9 +181,22 @@ bool HistoryStore::exec(const char* sql) {
 }
 
 bool HistoryStore::open(const std::string& path) {
+  // Two hosts opening the file at once (one of them creating it) can find it locked at points where
+  // SQLite does not wait (while the other sets it up): the whole opening is tried again within the
+  // busy timeout.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  while (!openOnce(path)) {
+    if (!busy_ || std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+bool HistoryStore::openOnce(const std::string& path) {
   close();
   error_.clear();
   damaged_ = false;
+  busy_ = false;
   path_ = path;
   // The folder is not created here: it is the add-in's own, and a missing one is a fault to report.
   if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
@@ -211,7 +227,13 @@ bool HistoryStore::migrate() {
   {
     Statement wal(db_, "PRAGMA journal_mode=WAL");
     if (!wal.ok() || wal.step() != SQLITE_ROW) return fail("the history file cannot be read");
-    if (wal.text(0) != "wal") return fail("the history file cannot keep a write-ahead log");
+    if (wal.text(0) != "wal") {
+      // The switch needs the file to itself for a moment; while another host holds it the pragma
+      // answers with the old mode instead of waiting, and the opening is tried again.
+      error_ = "the history file cannot keep a write-ahead log (" + path_ + ")";
+      busy_ = true;
+      return false;
+    }
   }
   if (!exec("PRAGMA synchronous=NORMAL")) return false;
 

@@ -85,6 +85,7 @@ class HistoryStore {
   bool exportCsv(std::ostream& out);
 
  private:
+  bool openOnce(const std::string& path);
   bool migrate();
   bool newer(int version);
   bool exec(const char* sql);
@@ -99,6 +100,7 @@ class HistoryStore {
   std::string path_;
   std::string error_;
   bool damaged_ = false;
+  bool busy_ = false;  // the last failure was another connection holding the file
 };
 
 }  // namespace quillow
