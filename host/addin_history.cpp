@@ -11,8 +11,12 @@
 namespace quillow {
 namespace {
 
+std::string customKeysFile(const COptions& options) {
+  return options.AppPath() + "list" + std::to_string(kCustomKeysList) + ".txt";
+}
+
 std::size_t customKeysLines(const COptions& options) {
-  const std::string path = options.AppPath() + "list" + std::to_string(kCustomKeysList) + ".txt";
+  const std::string path = customKeysFile(options);
   if (!textfile::exists(path)) return 0;
   std::size_t count = 0;
   // The practice counts the non-empty lines only; so does this.
@@ -44,10 +48,18 @@ std::string AddInHistory::flushForReading(host::Application& app, SessionState& 
 std::optional<std::size_t> AddInHistory::addWeakKeyLines(host::Application& app, SessionState& session,
                                                          const std::string& weakChars, RandomSource& random) {
   COptions options(app, session);
+  // The learner pressed a button: when nothing comes of it, the status bar says why.
   const std::vector<std::string> lines = weakKeyLines(shippedWords(options.AppPath()), weakChars, random);
-  if (lines.empty()) return std::nullopt;
+  if (lines.empty()) {
+    app.showStatus("Quillow found no words for your weak keys in its word lists: practise them in the key drills.");
+    return std::nullopt;
+  }
   const std::size_t before = customKeysLines(options);
-  if (!appendToCustomKeys(options, lines)) return std::nullopt;
+  if (!appendToCustomKeys(options, lines)) {
+    app.showStatus("Quillow could not add practice lines to My Custom Keys: " + customKeysFile(options) +
+                   " could not be written.");
+    return std::nullopt;
+  }
   return before;
 }
 

@@ -100,12 +100,14 @@ TEST(AddInHistory, WeakKeyLinesGoToTheEndOfMyCustomKeysAndPracticeStartsAtTheFir
   EXPECT_EQ(options.OBookmark(), static_cast<std::int16_t>(oldLines));
 }
 
-TEST(AddInHistory, NothingToAddLeavesTheListAndItsPlaceAlone) {
+TEST(AddInHistory, NothingToAddLeavesTheListAndItsPlaceAloneAndSaysWhy) {
   struct Case {
     const char* name;
     const char* weak;
     bool removeList;
-  } cases[] = {{"no letter among the weak keys", "1;", false}, {"no custom keys file", "jq", true}};
+    const char* told;  // what the status bar says
+  } cases[] = {{"no letter among the weak keys", "1;", false, "found no words for your weak keys"},
+               {"no custom keys file", "jq", true, "could not add practice lines to My Custom Keys"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Rig rig;
@@ -115,6 +117,8 @@ TEST(AddInHistory, NothingToAddLeavesTheListAndItsPlaceAlone) {
     EXPECT_FALSE(history.prepareWeakKeyPractice(rig.host, rig.state, c.weak, rig.random));
     EXPECT_EQ(rig.host.value("CurrentList"), "12");
     EXPECT_EQ(fs::exists(rig.file("list23.txt")), !c.removeList);
+    ASSERT_EQ(rig.host.statusMessages.size(), 1u);
+    EXPECT_NE(rig.host.statusMessages[0].find(c.told), std::string::npos) << rig.host.statusMessages[0];
   }
 }
 
