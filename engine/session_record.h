@@ -17,7 +17,7 @@ struct KeyCount {
 
 struct SessionRecord {
   // Wall-clock start: seconds since 1970 in UTC, and the local time as the learner saw it
-  // ("YYYY-MM-DD hh:mm:ss"). Ordering uses `startUtc` and then `durationSeconds`, never the local text.
+  // ("YYYY-MM-DD hh:mm:ss"). Ordering uses `startUtc`, never the local text.
   std::int64_t startUtc = 0;
   std::string startLocal;
   // Measured on the monotonic clock, so a clock set back meanwhile does not shorten it.

@@ -31,7 +31,7 @@ CREATE TABLE sessions (
   net_speed   REAL    NOT NULL,
   UNIQUE (start_utc, list, duration)
 );
-CREATE INDEX sessions_newest ON sessions (start_utc DESC, duration DESC, id DESC);
+CREATE INDEX sessions_newest ON sessions (start_utc DESC, id DESC);
 CREATE TABLE key_counts (
   session_id INTEGER NOT NULL REFERENCES sessions (id),
   key        INTEGER NOT NULL,
@@ -41,9 +41,10 @@ CREATE TABLE key_counts (
 ) WITHOUT ROWID;
 )sql";
 
-// Newest first everywhere: the wall clock at the start, then the monotonic duration (a clock set
-// back can give two sessions the same start second), then the order they were written in.
-constexpr const char* kNewestFirst = "start_utc DESC, duration DESC, id DESC";
+// Newest first everywhere: the wall clock at the start, then, for sessions that start in the same
+// second (a quick list change, or a clock set back), the order they were written in: a session is
+// written as it ends, and of two sessions one follows the other.
+constexpr const char* kNewestFirst = "start_utc DESC, id DESC";
 
 // A prepared statement that finalizes itself.
 class Statement {

@@ -67,7 +67,7 @@ class HistoryStore {
   // start, list and duration) is not written again and counts as stored.
   bool add(const SessionRecord& record);
 
-  // Newest first (by startUtc, then duration); `list` 0 for every list; `limit` 0 for all. The
+  // Newest first (by startUtc, then the order they were written in); `list` 0 for every list; `limit` 0 for all. The
   // per-key counts are read only `withKeys`: a table of thousands of sessions does not need them,
   // and reading them costs more than the sessions themselves.
   std::vector<StoredSession> sessions(int list = 0, int limit = 0, bool withKeys = false);

@@ -30,7 +30,7 @@ struct SessionRow {
   std::int64_t misses = 0;
   double speed = 0.0;
   double netSpeed = 0.0;
-  // Place in the store's order, 0 the newest. The store orders by UTC start and then duration, which
+  // Place in the store's order, 0 the newest. The store orders by UTC start and then by writing, which
   // stays right when the clock was set back; the table's date order is this one, not the text above.
   int rank = 0;
 

@@ -127,12 +127,12 @@ TEST(HistoryStore, TheSameSessionIsStoredOnceHoweverOftenItIsAdded) {
   EXPECT_EQ(raw.integer("SELECT count(*) FROM key_counts"), 2 * nonZeroKeys(r));
 }
 
-TEST(HistoryStore, NewestFirstByStartThenDurationWithFilterAndLimit) {
+TEST(HistoryStore, NewestFirstByStartThenWritingWithFilterAndLimit) {
   TempFolder dir;
   HistoryStore store;
   ASSERT_TRUE(store.open(dir.path("history.sqlite")));
   // Written in this order. The clock was set back between the second and the third: the third
-  // starts in the same second as the second, and its monotonic duration tells them apart.
+  // starts in the same second as the second, and being written later it is the newer.
   struct Row {
     std::int64_t start;
     double duration;
