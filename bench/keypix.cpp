@@ -326,26 +326,6 @@ pid_t startXvfb() {
   return pid;
 }
 
-// utime + stime from a /proc stat file, in milliseconds (the kernel counts in clock ticks).
-double cpuMsOf(const std::string& statFile) {
-  std::ifstream f(statFile);
-  std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  const auto close = all.rfind(')');
-  if (close == std::string::npos) return -1;
-  std::istringstream rest(all.substr(close + 2));
-  std::string field;
-  unsigned long long utime = 0, stime = 0;
-  // Fields after the name start at 3 (state); utime and stime are 14 and 15.
-  for (int i = 3; i <= 15 && (rest >> field); ++i) {
-    if (i == 14) utime = std::stoull(field);
-    if (i == 15) stime = std::stoull(field);
-  }
-  return static_cast<double>(utime + stime) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-// The whole process: all its threads.
-double cpuMs(pid_t pid) { return cpuMsOf("/proc/" + std::to_string(pid) + "/stat"); }
-
 // Run time in nanoseconds and times switched to, summed over a process's live threads, from the
 // scheduler's own accounts: exact where the clock-tick figures of the stat files round a light load
 // down to nothing.
@@ -655,10 +635,20 @@ void measureHost(const std::string& host, const std::string& list, int keys, con
     opts.intervalMs = interval;
     const std::vector<Key> part(keyList.begin() + static_cast<long>(at), keyList.begin() + static_cast<long>(at + static_cast<std::size_t>(keys)));
     at += static_cast<std::size_t>(keys);
-    const double cpu0 = cpuMs(pid);
+    const double cpu0 = schedMsAndWakeUps(pid).first;
+    const auto threads0 = threadCpuMs(pid);
     const Stats s = runKeys(dpy, keysWin, part, opts);
-    const double cpu = cpuMs(pid) - cpu0;
-    result.modes.push_back({list, interval > 0 ? "every 0.5 ms" : "flat out", s, cpu / keys});
+    const double cpu = schedMsAndWakeUps(pid).first - cpu0;
+    const std::string poll = interval > 0 ? "every 0.5 ms" : "flat out";
+    result.modes.push_back({list, poll, s, cpu / keys});
+    // Where the keystroke's CPU went, thread by thread.
+    for (const auto& [tid, name, ms] : threadCpuMs(pid)) {
+      double ms0 = 0;
+      for (const auto& [tid0, name0, m0] : threads0) {
+        if (tid0 == tid) ms0 = m0;
+      }
+      if (ms > ms0) std::printf("%s, %s: thread \"%s\" %.3f ms per keystroke\n", list.c_str(), poll.c_str(), name.c_str(), (ms - ms0) / keys);
+    }
   }
   // Idle: the window open, nothing happening.
   std::this_thread::sleep_for(std::chrono::milliseconds(500));

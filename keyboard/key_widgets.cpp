@@ -488,6 +488,32 @@ void KeyboardFrame::changeEvent(QEvent* event) {
   QFrame::changeEvent(event);
 }
 
+namespace {
+// Keys that are commands of the window rather than typing: Alt alone or with a key (but not with
+// Ctrl, which is AltGr on some desktops), and the function keys.
+bool isCommandKey(const QKeyEvent& event) {
+  const int key = event.key();
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  return key == Qt::Key_Alt || (key >= Qt::Key_F1 && key <= Qt::Key_F35) ||
+         ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier));
+}
+}  // namespace
+
+bool KeyboardFrame::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto& key = *static_cast<QKeyEvent*>(event);
+    // A key pressed with Alt that a shortcut takes never reaches keyPressEvent: Alt is not alone.
+    if (key.key() != Qt::Key_Alt) altAlone_ = false;
+    // Typing is practice input, never a shortcut: claiming it here also spares the shortcut map's
+    // search (a keyboard-layout lookup) at every keystroke.
+    if (!isCommandKey(key)) {
+      event->accept();
+      return true;
+    }
+  }
+  return QFrame::event(event);
+}
+
 bool KeyboardFrame::focusNextPrevChild(bool /*next*/) {
   // Tab is practice input here: it must reach keyPressEvent instead of moving the focus.
   return false;

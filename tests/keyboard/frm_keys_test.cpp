@@ -6,6 +6,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -160,6 +161,36 @@ class FrmKeysTest : public QObject {
     QTest::keyClick(frame(*w), Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), frame(*w));
     QCOMPARE(env.module.session.keyStats.attempts(71), 2);  // Shift+Tab types Tab as well
+  }
+
+  void typingIsNeverTakenByAShortcutButAltCombinationsAre() {
+    // While the keyboard has the focus a typed letter is practice, even where the window holds a
+    // shortcut for it; Alt combinations remain commands.
+    Env env;
+    env.random = ScriptedRandom({drawList1(1), drawList1(1), drawList1(2)});
+    auto w = env.open(1);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    int letterShortcuts = 0, altShortcuts = 0;
+    new QShortcut(QKeySequence(Qt::Key_A), w.get(), [&] { ++letterShortcuts; });
+    new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Q), w.get(), [&] { ++altShortcuts; });
+    QTest::keyClick(frame(*w), Qt::Key_A);
+    QCOMPARE(letterShortcuts, 0);
+    QCOMPARE(env.module.session.keyStats.attempts(1), 1);
+    // Alt held for the shortcut is not Alt alone: nothing opens when it is let go.
+    QString opened;  // the caption of a window that opened, closed again at once
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        opened = modal->windowTitle();
+        modal->close();
+      }
+    });
+    guard.start(0);
+    QTest::keyClick(frame(*w), Qt::Key_Q, Qt::AltModifier);  // Alt down, Q, Alt up
+    QCOMPARE(altShortcuts, 1);
+    QCOMPARE(opened, QString());
   }
 
   void textPracticeTypesMovesLinesAndAdvances() {
