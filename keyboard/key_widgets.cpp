@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPaintEngine>
 #include <QPainter>
 
 #include "platform/codepage.h"
@@ -317,6 +318,7 @@ void KeyCap::resolveFont() {
   // As a child widget's font would be: the designed font, completed by the keyboard's.
   font_ = designFont_.resolve(frame_.font());
   box_.fontChanged();
+  pictures_.clear();
 }
 
 void KeyCap::setForeColor(OleColor color) {
@@ -336,12 +338,52 @@ void KeyCap::setBackColor(OleColor color) {
 }
 
 void KeyCap::paint(QPainter& painter, const QRegion& exposed) {
+  // An opaque key covers its rectangle: its picture is copied. A transparent one shows what lies
+  // under it, so it is drawn in place.
+  if (!box_.transparent) {
+    painter.drawImage(rect_.topLeft(), picture(painter));
+    return;
+  }
   // Drawn in the key's own coordinates, as it was when it was a widget of its own: the caption lands
   // on the same pixels.
   painter.translate(rect_.topLeft());
   box_.paint(painter, QRect(QPoint(0, 0), rect_.size()), exposed.translated(-rect_.topLeft()), font_,
              frame_.palette(), frame_.isEnabled(), true);
   painter.translate(-rect_.topLeft());
+}
+
+const QImage& KeyCap::picture(const QPainter& onFrame) {
+  const QPalette& palette = frame_.palette();
+  const bool enabled = frame_.isEnabled();
+  if (palette.cacheKey() != picturesPalette_) {
+    pictures_.clear();
+    picturesPalette_ = palette.cacheKey();
+  }
+  const auto shown = std::find_if(pictures_.begin(), pictures_.end(), [&](const Picture& p) {
+    return p.fore == box_.fore && p.back == box_.back && p.enabled == enabled;
+  });
+  if (shown != pictures_.end()) {
+    std::rotate(shown, shown + 1, pictures_.end());  // the newest last, the one to drop first
+    return pictures_.back().image;
+  }
+  if (pictures_.size() == kPictures) pictures_.erase(pictures_.begin());
+  // Drawn in the pixel format and density of the window's own buffer, so that copying it gives
+  // the pixels drawing in place would.
+  const QPaintDevice* target = onFrame.paintEngine() ? onFrame.paintEngine()->paintDevice() : nullptr;
+  const QImage::Format format = target && target->devType() == QInternal::Image
+                                    ? static_cast<const QImage*>(target)->format()
+                                    : QImage::Format_ARGB32_Premultiplied;
+  const qreal ratio = onFrame.device()->devicePixelRatio();
+  QImage image(rect_.size() * ratio, format);
+  image.setDevicePixelRatio(ratio);
+  image.setDotsPerMeterX(qRound(frame_.logicalDpiX() / 0.0254));
+  image.setDotsPerMeterY(qRound(frame_.logicalDpiY() / 0.0254));
+  const QRect whole(QPoint(0, 0), rect_.size());
+  QPainter painter(&image);
+  box_.paint(painter, whole, QRegion(whole), font_, palette, enabled, true);
+  painter.end();
+  pictures_.push_back({box_.fore, box_.back, enabled, std::move(image)});
+  return pictures_.back().image;
 }
 
 // ---- HintBox ---------------------------------------------------------------------------------------

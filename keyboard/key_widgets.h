@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QStaticText>
 
@@ -149,6 +150,19 @@ class KeyCap final : public KeyLabel {
   friend class KeyboardFrame;
   void paint(QPainter& painter, const QRegion& exposed);
   void resolveFont();
+  // The key drawn whole in its present colours, for a painter on the frame.
+  const QImage& picture(const QPainter& onFrame);
+
+  // The key as drawn in the last few colour pairs it showed: a key goes back and forth between a
+  // handful (plain, target, hit, miss), so a flash and its end copy pixels instead of drawing text.
+  struct Picture {
+    OleColor fore, back;
+    bool enabled;
+    QImage image;
+  };
+  static constexpr std::size_t kPictures = 4;
+  std::vector<Picture> pictures_;
+  qint64 picturesPalette_ = 0;
 
   KeyboardFrame& frame_;
   CaptionBox box_;
