@@ -489,6 +489,8 @@ KeyboardFrame::KeyboardFrame(QWidget* parent) : QFrame(parent) {
   // Composed characters (dead keys, input methods) arrive as commit strings.
   setAttribute(Qt::WA_InputMethodEnabled);
   setFrameShape(QFrame::NoFrame);
+  // The frame fills its own background, so a repaint of a key leaves the window under it alone.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 KeyboardFrame::~KeyboardFrame() = default;
@@ -506,7 +508,7 @@ HintBox& KeyboardFrame::addHint(const keyboard::LayoutElement& element, double z
 }
 
 void KeyboardFrame::paintEvent(QPaintEvent* event) {
-  // The background is filled already (the frame has no outline); the keys follow back to front, the
+  // The window's background first (the frame has no outline), then the keys back to front and the
   // hint box last. Whatever lies outside the exposed region is left alone, so a flash costs one key.
   const QRegion& exposed = event->region();
   const bool hintShown = hint_ && !hint_->isHidden() && exposed.intersects(hint_->rect());
@@ -514,6 +516,8 @@ void KeyboardFrame::paintEvent(QPaintEvent* event) {
   // show, which is what spares most of the work when it moves to the next target.
   const QRegion keysShown = hintShown ? exposed.subtracted(hint_->rect()) : exposed;
   QPainter painter(this);
+  const QBrush& background = palette().brush(QPalette::Window);
+  for (const QRect& r : keysShown) painter.fillRect(r, background);
   for (const auto& key : keys_) {
     if (keysShown.intersects(key->rect())) key->paint(painter, keysShown);
   }
