@@ -41,6 +41,7 @@ GOALS = [
     ("Key to first changed pixel on Xvfb, text list, polled every 0.5 ms: p90", "keypix", r"^KeyToPixel/text/every_0.5ms$", "p90_ms", 1.2, "ms"),
     ("Host CPU per keystroke on Xvfb, text list, pauses included", "keypix", r"^KeyToPixel/text/every_0.5ms$", "cpu_ms_per_keystroke", 0.35, "ms"),
     ("Host CPU while idle, practice keyboard open on a text list (ms per s)", "keypix", r"^HostIdle/text$", "idle_cpu_ms_per_s", 0, "ms"),
+    ("Host start to the toolbar drawn on Xvfb (exec to the window's pixels still)", "keypix_start", r"^HostStartToToolbar$", "real", 40, "ms"),
 ]
 
 # (description, program, regex of the smaller run, regex of the run on twice the input)
@@ -51,6 +52,9 @@ LINEAR = [
     ("History reads for the Progress window, 10,000 vs 5,000 sessions", "bench_history", r"^BM_LoadProgress/5000", r"^BM_LoadProgress/10000"),
     ("Progress window open, 10,000 vs 5,000 sessions", "bench_progress", r"^BM_OpenToFirstPaint/5000", r"^BM_OpenToFirstPaint/10000"),
 ]
+
+
+HAND_MARKER = "<!-- Measured by hand below: bench/run keeps this part as it is. -->"
 
 
 def load(folder):
@@ -103,7 +107,8 @@ def main():
     lines.append(f"Measured {datetime.date.today().isoformat()} on {platform.machine()}, "
                  f"{os.cpu_count()} cores"
                  + (f", {context.get('mhz_per_cpu')} MHz" if context else "")
-                 + "; release build, offscreen platform, median of repeated runs. "
+                 + "; release build, offscreen platform unless the row names the desktop or Xvfb, "
+                 "median of repeated runs. "
                  "Written by `bench/run`.")
     lines += ["", "## Goals", "", "| what | measured | goal | met |", "|---|---|---|---|"]
     missing = 0
@@ -137,6 +142,14 @@ def main():
             ctext = ", ".join(f"{k}={fmt(v)}" for k, v in counters.items())
             lines.append(f"| {program} | {b.get('run_name', b['name'])} | {fmt(b['real_time'])} {unit} | "
                          f"{fmt(b['cpu_time'])} {unit} | {ctext} |")
+    # Notes measured by hand stay below the generated tables, from their marker on.
+    try:
+        with open(out) as f:
+            previous = f.read()
+    except FileNotFoundError:
+        previous = ""
+    if HAND_MARKER in previous:
+        lines += ["", previous[previous.index(HAND_MARKER):].rstrip("\n")]
     with open(out, "w") as f:
         f.write("\n".join(lines) + "\n")
     return 0

@@ -93,21 +93,25 @@ void Practice::SetUpList() {
   state_.startSession(services_.clock);
 }
 
-void Practice::LoadListFile(int list) {
-  module_.listLines.assign(1, std::string());
-  const std::string path = options_.AppPath() + "list" + std::to_string(list) + ".txt";
-  if (!textfile::exists(path)) return;
-  for (std::string& line : textfile::readLines(path)) {
-    if (!line.empty()) module_.listLines.push_back(std::move(line));
-  }
+std::string listFilePath(const std::string& folder, int list) {
+  return folder + "list" + std::to_string(list) + ".txt";
 }
 
-std::size_t Practice::ListLineCount(int list) const {
-  const std::string path = options_.AppPath() + "list" + std::to_string(list) + ".txt";
-  if (!textfile::exists(path)) return 0;
-  std::size_t count = 0;
-  for (const std::string& line : textfile::readLines(path)) count += line.empty() ? 0 : 1;
-  return count;
+std::vector<std::string> readListLines(const std::string& path) {
+  std::vector<std::string> lines;
+  if (!textfile::exists(path)) return lines;
+  for (std::string& line : textfile::readLines(path)) {
+    if (!line.empty()) lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+void Practice::LoadListFile(int list) {
+  // Row 0 is the bookmark's "before the first line"; the file's lines are rows 1 on.
+  module_.listLines.assign(1, std::string());
+  for (std::string& line : readListLines(listFilePath(options_.AppPath(), list))) {
+    module_.listLines.push_back(std::move(line));
+  }
 }
 
 std::string Practice::GetNext() {

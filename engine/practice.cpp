@@ -136,7 +136,7 @@ void Practice::KeyDown(int keyCode) {
 }
 
 void Practice::ShowProgress() {
-  const std::size_t before = ListLineCount(kCustomKeysList);
+  const std::size_t before = readListLines(listFilePath(options_.AppPath(), kCustomKeysList)).size();
   if (!view_.showProgress() || closed_) return;
   // The new lines go to the end of My Custom Keys. Choosing the list runs the ordinary list change
   // (the session on the old list ends there); already on it, the same change reads the file again.
@@ -146,7 +146,8 @@ void Practice::ShowProgress() {
     view_.selectListIndex(kCustomKeysList - 1);
   }
   // The learner asked for these lines: practice starts at the first of them, not at the bookmark.
-  if (state_.listNumber != kCustomKeysList || ListLineCount(kCustomKeysList) <= before) return;
+  // The list change has read the file again: its lines are rows 1 on.
+  if (state_.listNumber != kCustomKeysList || module_.listLines.size() <= before + 1) return;
   setCurrentRow(static_cast<int>(std::min<std::size_t>(before, std::numeric_limits<std::int16_t>::max())));
   GetPracticeWord();
 }

@@ -73,7 +73,6 @@ class Practice {
   void setCurrentRow(int row);  // a negative row stores 0
   void LoadListFile(int list);
   // The non-empty lines of list `list`'s file, 0 when there is none.
-  std::size_t ListLineCount(int list) const;
   // cboLists_Change: the selection of the view has changed.
   void ListChanged();
 

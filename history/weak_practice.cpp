@@ -7,6 +7,7 @@
 #include <unordered_set>
 
 #include "engine/key_layout.h"
+#include "engine/lists.h"
 #include "engine/keytable.h"
 #include "engine/services.h"
 #include "platform/textfile.h"
@@ -73,7 +74,7 @@ std::vector<std::string> shippedWords(const std::string& folder) {
   std::unordered_set<std::string> seen;
   for (int list = kFirstWordList; list <= kLastWordList; ++list) {
     std::string content;
-    if (!textfile::readAll(folder + "list" + std::to_string(list) + ".txt", content)) continue;
+    if (!textfile::readAll(listFilePath(folder, list), content)) continue;
     for (std::string& w : wordsOfText(content)) {
       if (seen.insert(w).second) words.push_back(std::move(w));
     }

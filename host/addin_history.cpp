@@ -5,24 +5,12 @@
 
 #include "engine/lists.h"
 #include "history/weak_practice.h"
-#include "platform/textfile.h"
 #include "settings/options.h"
 
 namespace quillow {
 namespace {
 
-std::string customKeysFile(const COptions& options) {
-  return options.AppPath() + "list" + std::to_string(kCustomKeysList) + ".txt";
-}
-
-std::size_t customKeysLines(const COptions& options) {
-  const std::string path = customKeysFile(options);
-  if (!textfile::exists(path)) return 0;
-  std::size_t count = 0;
-  // The practice counts the non-empty lines only; so does this.
-  for (const std::string& line : textfile::readLines(path)) count += line.empty() ? 0 : 1;
-  return count;
-}
+std::string customKeysFile(const COptions& options) { return listFilePath(options.AppPath(), kCustomKeysList); }
 
 }  // namespace
 
@@ -54,7 +42,7 @@ std::optional<std::size_t> AddInHistory::addWeakKeyLines(host::Application& app,
     app.showStatus("Quillow found no words for your weak keys in its word lists: practise them in the key drills.");
     return std::nullopt;
   }
-  const std::size_t before = customKeysLines(options);
+  const std::size_t before = readListLines(customKeysFile(options)).size();
   if (!appendToCustomKeys(options, lines)) {
     app.showStatus("Quillow could not add practice lines to My Custom Keys: " + customKeysFile(options) +
                    " could not be written.");
