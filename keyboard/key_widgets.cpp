@@ -65,6 +65,7 @@ QRect CaptionBox::growCaption(const std::string& caption, const QRect& r, const 
 void CaptionBox::fontChanged() {
   layoutStale_ = true;
   captionCache_.clear();
+  pictures_.clear();
 }
 
 namespace {
@@ -208,6 +209,37 @@ void CaptionBox::drawDecoration(QPainter& painter, QPointF origin, const QFont& 
   }
 }
 
+const QImage& CaptionBox::picture(const QSize& size, const QFont& font, const QPalette& palette, bool enabled,
+                                  const QPainter& onWidget, const QWidget& widget) {
+  if (palette.cacheKey() != picturesPalette_) {
+    pictures_.clear();
+    picturesPalette_ = palette.cacheKey();
+  }
+  const auto kept = std::find_if(pictures_.begin(), pictures_.end(), [&](const Picture& p) {
+    return p.fore == fore && p.back == back && p.enabled == enabled && p.size == size && p.caption == caption_;
+  });
+  if (kept != pictures_.end()) {
+    std::rotate(kept, kept + 1, pictures_.end());
+    return pictures_.back().image;
+  }
+  if (!pictures_.empty() && pictures_.size() >= pictureLimit_) pictures_.erase(pictures_.begin());
+  const QPaintDevice* target = onWidget.paintEngine() ? onWidget.paintEngine()->paintDevice() : nullptr;
+  const QImage::Format format = target && target->devType() == QInternal::Image
+                                    ? static_cast<const QImage*>(target)->format()
+                                    : QImage::Format_ARGB32_Premultiplied;
+  const qreal ratio = onWidget.device()->devicePixelRatio();
+  QImage image(size * ratio, format);
+  image.setDevicePixelRatio(ratio);
+  image.setDotsPerMeterX(qRound(widget.logicalDpiX() / 0.0254));
+  image.setDotsPerMeterY(qRound(widget.logicalDpiY() / 0.0254));
+  const QRect whole(QPoint(0, 0), size);
+  QPainter painter(&image);
+  paint(painter, whole, QRegion(whole), font, palette, enabled, true);
+  painter.end();
+  pictures_.push_back({caption_, fore, back, enabled, size, std::move(image)});
+  return pictures_.back().image;
+}
+
 // ---- DesignLabel -----------------------------------------------------------------------------------
 
 DesignLabel::DesignLabel(QWidget* parent) : QLabel(parent) {
@@ -311,6 +343,8 @@ KeyCap::KeyCap(const keyboard::LayoutElement& e, double zoom, KeyboardFrame& fra
   box_.transparent = e.transparent;
   box_.align = alignmentOf(e.align, false);
   box_.setCaption(std::string(e.caption));
+  // A key shows a few colour pairs over and over: plain, target, hit, miss.
+  box_.setPictureLimit(4);
   resolveFont();
 }
 
@@ -318,7 +352,6 @@ void KeyCap::resolveFont() {
   // As a child widget's font would be: the designed font, completed by the keyboard's.
   font_ = designFont_.resolve(frame_.font());
   box_.fontChanged();
-  pictures_.clear();
 }
 
 void KeyCap::setForeColor(OleColor color) {
@@ -341,7 +374,8 @@ void KeyCap::paint(QPainter& painter, const QRegion& exposed) {
   // An opaque key covers its rectangle: its picture is copied. A transparent one shows what lies
   // under it, so it is drawn in place.
   if (!box_.transparent) {
-    painter.drawImage(rect_.topLeft(), picture(painter));
+    painter.drawImage(rect_.topLeft(),
+                      box_.picture(rect_.size(), font_, frame_.palette(), frame_.isEnabled(), painter, frame_));
     return;
   }
   // Drawn in the key's own coordinates, as it was when it was a widget of its own: the caption lands
@@ -350,40 +384,6 @@ void KeyCap::paint(QPainter& painter, const QRegion& exposed) {
   box_.paint(painter, QRect(QPoint(0, 0), rect_.size()), exposed.translated(-rect_.topLeft()), font_,
              frame_.palette(), frame_.isEnabled(), true);
   painter.translate(-rect_.topLeft());
-}
-
-const QImage& KeyCap::picture(const QPainter& onFrame) {
-  const QPalette& palette = frame_.palette();
-  const bool enabled = frame_.isEnabled();
-  if (palette.cacheKey() != picturesPalette_) {
-    pictures_.clear();
-    picturesPalette_ = palette.cacheKey();
-  }
-  const auto shown = std::find_if(pictures_.begin(), pictures_.end(), [&](const Picture& p) {
-    return p.fore == box_.fore && p.back == box_.back && p.enabled == enabled;
-  });
-  if (shown != pictures_.end()) {
-    std::rotate(shown, shown + 1, pictures_.end());  // the newest last, the one to drop first
-    return pictures_.back().image;
-  }
-  if (pictures_.size() == kPictures) pictures_.erase(pictures_.begin());
-  // Drawn in the pixel format and density of the window's own buffer, so that copying it gives
-  // the pixels drawing in place would.
-  const QPaintDevice* target = onFrame.paintEngine() ? onFrame.paintEngine()->paintDevice() : nullptr;
-  const QImage::Format format = target && target->devType() == QInternal::Image
-                                    ? static_cast<const QImage*>(target)->format()
-                                    : QImage::Format_ARGB32_Premultiplied;
-  const qreal ratio = onFrame.device()->devicePixelRatio();
-  QImage image(rect_.size() * ratio, format);
-  image.setDevicePixelRatio(ratio);
-  image.setDotsPerMeterX(qRound(frame_.logicalDpiX() / 0.0254));
-  image.setDotsPerMeterY(qRound(frame_.logicalDpiY() / 0.0254));
-  const QRect whole(QPoint(0, 0), rect_.size());
-  QPainter painter(&image);
-  box_.paint(painter, whole, QRegion(whole), font_, palette, enabled, true);
-  painter.end();
-  pictures_.push_back({box_.fore, box_.back, enabled, std::move(image)});
-  return pictures_.back().image;
 }
 
 // ---- HintBox ---------------------------------------------------------------------------------------
@@ -409,6 +409,7 @@ HintBox::HintBox(const keyboard::LayoutElement& e, double zoom, KeyboardFrame& f
   box_.align = alignmentOf(keyboard::Alignment::Left, true);
   // Seventeen different hints cover every key.
   box_.setCacheLimit(32);
+  box_.setPictureLimit(17);
   resolveFont();
   place();
 }
@@ -456,6 +457,11 @@ void HintBox::setVisible(bool visible) {
 }
 
 void HintBox::paint(QPainter& painter, const QRegion& exposed) {
+  if (!box_.transparent) {
+    painter.drawImage(rect_.topLeft(),
+                      box_.picture(rect_.size(), font_, frame_.palette(), frame_.isEnabled(), painter, frame_));
+    return;
+  }
   painter.translate(rect_.topLeft());
   box_.paint(painter, QRect(QPoint(0, 0), rect_.size()), exposed.translated(-rect_.topLeft()), font_,
              frame_.palette(), frame_.isEnabled(), true);

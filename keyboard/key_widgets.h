@@ -61,6 +61,14 @@ class CaptionBox {
   // drawn outside `r` (a widget's painter is clipped to it already).
   void paint(QPainter& painter, const QRect& r, const QRegion& exposed, const QFont& font, const QPalette& palette,
              bool enabled, bool clipToBox);
+  // The box drawn whole at `size`, in the pixel format and density of what `onWidget` paints `widget`
+  // into, so that copying it gives the pixels paint() would. The last few drawn (set by
+  // setPictureLimit) are kept: a key goes back and forth between a handful of colour pairs (plain,
+  // target, hit, miss), the hint box between its few texts, and a copy costs far less than drawing
+  // text. Only for a box that covers its rectangle (not transparent).
+  const QImage& picture(const QSize& size, const QFont& font, const QPalette& palette, bool enabled,
+                        const QPainter& onWidget, const QWidget& widget);
+  void setPictureLimit(std::size_t limit) { pictureLimit_ = limit; }
 
  private:
   // The caption laid out once and drawn many times: keys are repainted at every flash, and the keys
@@ -90,6 +98,16 @@ class CaptionBox {
   DrawnColors drawn_;
   qint64 drawnPalette_ = 0;
   bool drawnStale_ = true;
+  struct Picture {
+    std::string caption;
+    OleColor fore, back;
+    bool enabled;
+    QSize size;
+    QImage image;
+  };
+  std::vector<Picture> pictures_;  // the most recently used last
+  qint64 picturesPalette_ = 0;
+  std::size_t pictureLimit_ = 1;
 };
 
 // A label widget of the practice window: the lines, the marker, the links.
@@ -150,19 +168,6 @@ class KeyCap final : public KeyLabel {
   friend class KeyboardFrame;
   void paint(QPainter& painter, const QRegion& exposed);
   void resolveFont();
-  // The key drawn whole in its present colours, for a painter on the frame.
-  const QImage& picture(const QPainter& onFrame);
-
-  // The key as drawn in the last few colour pairs it showed: a key goes back and forth between a
-  // handful (plain, target, hit, miss), so a flash and its end copy pixels instead of drawing text.
-  struct Picture {
-    OleColor fore, back;
-    bool enabled;
-    QImage image;
-  };
-  static constexpr std::size_t kPictures = 4;
-  std::vector<Picture> pictures_;
-  qint64 picturesPalette_ = 0;
 
   KeyboardFrame& frame_;
   CaptionBox box_;
