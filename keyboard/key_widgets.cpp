@@ -215,19 +215,20 @@ const QImage& CaptionBox::picture(const QSize& size, const QFont& font, const QP
     pictures_.clear();
     picturesPalette_ = palette.cacheKey();
   }
+  const QPaintDevice* target = onWidget.paintEngine() ? onWidget.paintEngine()->paintDevice() : nullptr;
+  const QImage::Format format = target && target->devType() == QInternal::Image
+                                    ? static_cast<const QImage*>(target)->format()
+                                    : QImage::Format_ARGB32_Premultiplied;
+  const qreal ratio = onWidget.device()->devicePixelRatio();
   const auto kept = std::find_if(pictures_.begin(), pictures_.end(), [&](const Picture& p) {
-    return p.fore == fore && p.back == back && p.enabled == enabled && p.size == size && p.caption == caption_;
+    return p.fore == fore && p.back == back && p.enabled == enabled && p.size == size && p.caption == caption_ &&
+           p.image.format() == format && p.image.devicePixelRatio() == ratio;
   });
   if (kept != pictures_.end()) {
     std::rotate(kept, kept + 1, pictures_.end());
     return pictures_.back().image;
   }
   if (!pictures_.empty() && pictures_.size() >= pictureLimit_) pictures_.erase(pictures_.begin());
-  const QPaintDevice* target = onWidget.paintEngine() ? onWidget.paintEngine()->paintDevice() : nullptr;
-  const QImage::Format format = target && target->devType() == QInternal::Image
-                                    ? static_cast<const QImage*>(target)->format()
-                                    : QImage::Format_ARGB32_Premultiplied;
-  const qreal ratio = onWidget.device()->devicePixelRatio();
   QImage image(size * ratio, format);
   image.setDevicePixelRatio(ratio);
   image.setDotsPerMeterX(qRound(widget.logicalDpiX() / 0.0254));

@@ -117,6 +117,29 @@ class LookTest : public QObject {
     QVERIFY(flashes > 0);
   }
 
+  void aChangeOfTheDesktopColoursRedrawsEveryKey() {
+    // The keys are copied from pictures kept between repaints; new desktop colours must not leave
+    // the old ones on screen.
+    KeysRig rig;
+    rig.dir.copyShippedFiles(QUILLOW_DATA);
+    auto w = rig.open(1);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    const KeyCap* key = w->keyLabel("lblQ");
+    QVERIFY(key != nullptr);
+    QCOMPARE(key->backColor(), colors::kButtonFace);
+    // Inside the key's border, clear of its caption.
+    const QPoint inside = w->keyboardFrame()->mapTo(w.get(), key->rect().topLeft() + QPoint(2, 2));
+    const QColor face(12, 34, 56);
+    QVERIFY(onScreen(*w).pixelColor(inside) != face);
+    QPalette palette = w->palette();
+    palette.setColor(QPalette::Button, face);
+    w->setPalette(palette);
+    const QImage shown = onScreen(*w);
+    QCOMPARE(shown.pixelColor(inside), face);
+    QVERIFY2(shown == repaintedWhole(*w), qPrintable(firstDifference(shown, repaintedWhole(*w))));
+  }
+
   void renderedStatesEqualTheReferencePictures() {
     QTemporaryDir out;
     QVERIFY(out.isValid());
