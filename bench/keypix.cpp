@@ -14,9 +14,9 @@
 //   keypix host --host BIN [--keys N] [--lists drill,text] [--json FILE] [--xtrace] [--keep DIR] [--no-sound]
 //       Installs the add-in in a fresh HOME and host profile, starts BIN, opens the practice keyboard
 //       from its toolbar on a drill and on a text list, measures each, and reports the host's CPU time
-//       per keystroke (feedback pauses included) and while idle. The feedback sound is on, as a
-//       newcomer has it, unless --no-sound. --xtrace runs the host through xtrace (its log is kept in
-//       DIR); --keep DIR works in DIR and leaves it.
+//       per keystroke (feedback pauses included; thread by thread as well) and while idle. The feedback
+//       sound is on, as a newcomer has it, unless --no-sound. --xtrace runs the host through xtrace
+//       (its log is kept in DIR); --keep DIR works in DIR and leaves it.
 //
 //   keypix start --host BIN [--runs N] [--still MS] [--json FILE]
 //       Host start to the toolbar drawn, as a user sees it: installs the add-in in a fresh HOME,

@@ -72,7 +72,6 @@ class Practice {
   std::int16_t CurrentRow() const { return currentRow_; }
   void setCurrentRow(int row);  // a negative row stores 0
   void LoadListFile(int list);
-  // The non-empty lines of list `list`'s file, 0 when there is none.
   // cboLists_Change: the selection of the view has changed.
   void ListChanged();
 

@@ -7,8 +7,8 @@
 #include <unordered_set>
 
 #include "engine/key_layout.h"
-#include "engine/lists.h"
 #include "engine/keytable.h"
+#include "engine/lists.h"
 #include "engine/services.h"
 #include "platform/textfile.h"
 #include "settings/options.h"
