@@ -241,6 +241,20 @@ const QImage& CaptionBox::picture(const QSize& size, const QFont& font, const QP
   return pictures_.back().image;
 }
 
+void CaptionBox::paintOn(QPainter& painter, const QRect& r, const QRegion& exposed, const QFont& font,
+                         const QWidget& widget) {
+  if (!transparent) {
+    painter.drawImage(r.topLeft(), picture(r.size(), font, widget.palette(), widget.isEnabled(), painter, widget));
+    return;
+  }
+  // Drawn in the box's own coordinates, as it was when it was a widget of its own: the caption lands
+  // on the same pixels.
+  painter.translate(r.topLeft());
+  paint(painter, QRect(QPoint(0, 0), r.size()), exposed.translated(-r.topLeft()), font, widget.palette(),
+        widget.isEnabled(), true);
+  painter.translate(-r.topLeft());
+}
+
 // ---- DesignLabel -----------------------------------------------------------------------------------
 
 DesignLabel::DesignLabel(QWidget* parent) : QLabel(parent) {
@@ -371,21 +385,7 @@ void KeyCap::setBackColor(OleColor color) {
   frame_.update(rect_);
 }
 
-void KeyCap::paint(QPainter& painter, const QRegion& exposed) {
-  // An opaque key covers its rectangle: its picture is copied. A transparent one shows what lies
-  // under it, so it is drawn in place.
-  if (!box_.transparent) {
-    painter.drawImage(rect_.topLeft(),
-                      box_.picture(rect_.size(), font_, frame_.palette(), frame_.isEnabled(), painter, frame_));
-    return;
-  }
-  // Drawn in the key's own coordinates, as it was when it was a widget of its own: the caption lands
-  // on the same pixels.
-  painter.translate(rect_.topLeft());
-  box_.paint(painter, QRect(QPoint(0, 0), rect_.size()), exposed.translated(-rect_.topLeft()), font_,
-             frame_.palette(), frame_.isEnabled(), true);
-  painter.translate(-rect_.topLeft());
-}
+void KeyCap::paint(QPainter& painter, const QRegion& exposed) { box_.paintOn(painter, rect_, exposed, font_, frame_); }
 
 // ---- HintBox ---------------------------------------------------------------------------------------
 
@@ -457,17 +457,7 @@ void HintBox::setVisible(bool visible) {
   frame_.update(rect_);
 }
 
-void HintBox::paint(QPainter& painter, const QRegion& exposed) {
-  if (!box_.transparent) {
-    painter.drawImage(rect_.topLeft(),
-                      box_.picture(rect_.size(), font_, frame_.palette(), frame_.isEnabled(), painter, frame_));
-    return;
-  }
-  painter.translate(rect_.topLeft());
-  box_.paint(painter, QRect(QPoint(0, 0), rect_.size()), exposed.translated(-rect_.topLeft()), font_,
-             frame_.palette(), frame_.isEnabled(), true);
-  painter.translate(-rect_.topLeft());
-}
+void HintBox::paint(QPainter& painter, const QRegion& exposed) { box_.paintOn(painter, rect_, exposed, font_, frame_); }
 
 // ---- LinkLabel -------------------------------------------------------------------------------------
 
@@ -542,13 +532,14 @@ void KeyboardFrame::changeEvent(QEvent* event) {
 }
 
 namespace {
+bool isFunctionKey(int key) { return key >= Qt::Key_F1 && key <= Qt::Key_F35; }
+
 // Keys that are commands of the window rather than typing: Alt alone or with a key (but not with
 // Ctrl, which is AltGr on some desktops), and the function keys.
 bool isCommandKey(const QKeyEvent& event) {
   const int key = event.key();
   const Qt::KeyboardModifiers mods = event.modifiers();
-  return key == Qt::Key_Alt || (key >= Qt::Key_F1 && key <= Qt::Key_F35) ||
-         ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier));
+  return key == Qt::Key_Alt || isFunctionKey(key) || ((mods & Qt::AltModifier) && !(mods & Qt::ControlModifier));
 }
 }  // namespace
 
@@ -618,7 +609,7 @@ void KeyboardFrame::keyPressEvent(QKeyEvent* event) {
   }
   altAlone_ = false;
   // Function keys are commands of the window, not typing: they go on to it.
-  if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F35) {
+  if (isFunctionKey(event->key())) {
     event->ignore();
     return;
   }

@@ -69,6 +69,10 @@ class CaptionBox {
   const QImage& picture(const QSize& size, const QFont& font, const QPalette& palette, bool enabled,
                         const QPainter& onWidget, const QWidget& widget);
   void setPictureLimit(std::size_t limit) { pictureLimit_ = limit; }
+  // Draws the box at `r` of `widget` (not a widget of its own), in the widget's colours and state,
+  // where its painter's exposed region is `exposed`: an opaque box by copying its picture, a
+  // transparent one, which shows what lies under it, in place.
+  void paintOn(QPainter& painter, const QRect& r, const QRegion& exposed, const QFont& font, const QWidget& widget);
 
  private:
   // The caption laid out once and drawn many times: keys are repainted at every flash, and the keys
